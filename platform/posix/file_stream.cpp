@@ -1,0 +1,98 @@
+// File streams on POSIX. Share modes cannot be enforced here and are ignored.
+#include "platform/file_stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+
+namespace tolmera::platform {
+
+struct FileStream::Handle {
+  int fd = -1;
+};
+
+namespace {
+std::u16string ErrnoText(int error) { return Utf8ToUtf16(std::strerror(error)); }
+}  // namespace
+
+FileStream::FileStream(const std::u16string& path, uint16_t mode)
+    : path_(path), handle_(std::make_unique<Handle>()) {
+  const std::string native = NativePath(path);
+  if (mode == FileMode::Create) {
+    handle_->fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (handle_->fd < 0) throw EFCreateError(path, ErrnoText(errno));
+    return;
+  }
+  int flags = O_RDONLY;
+  switch (mode & 0x0F) {
+    case FileMode::OpenWrite: flags = O_WRONLY; break;
+    case FileMode::OpenReadWrite: flags = O_RDWR; break;
+    default: break;
+  }
+  handle_->fd = ::open(native.c_str(), flags | O_CLOEXEC);
+  if (handle_->fd < 0) throw EFOpenError(path, ErrnoText(errno));
+  struct stat st {};
+  if (::fstat(handle_->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(handle_->fd);
+    handle_->fd = -1;
+    throw EFOpenError(path, ErrnoText(EISDIR));
+  }
+}
+
+FileStream::~FileStream() {
+  if (handle_ && handle_->fd >= 0) ::close(handle_->fd);
+}
+
+size_t FileStream::Read(void* buffer, size_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(handle_->fd, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+size_t FileStream::Write(const void* buffer, size_t count) {
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(handle_->fd, in + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
+  const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  const off_t at = ::lseek(handle_->fd, static_cast<off_t>(offset), whence);
+  if (at < 0) throw EOSError(u"Cannot seek in \"" + path_ + u"\": " + ErrnoText(errno));
+  return static_cast<int64_t>(at);
+}
+
+int64_t FileStream::Size() {
+  struct stat st {};
+  if (::fstat(handle_->fd, &st) != 0) throw EOSError(u"Cannot read the size of \"" + path_ + u"\"");
+  return static_cast<int64_t>(st.st_size);
+}
+
+void FileStream::SetSize(int64_t size) {
+  if (::ftruncate(handle_->fd, static_cast<off_t>(size)) != 0) {
+    throw EOSError(u"Cannot set the size of \"" + path_ + u"\": " + ErrnoText(errno));
+  }
+  if (Position() > size) Seek(size, SeekOrigin::Begin);
+}
+
+void FileStream::Flush() { ::fsync(handle_->fd); }
+
+}  // namespace tolmera::platform

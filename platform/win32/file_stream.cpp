@@ -1,0 +1,108 @@
+// File streams on Windows: the wide file API with real share modes.
+#include "platform/file_stream.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/win32/wide.h"
+
+namespace tolmera::platform {
+
+struct FileStream::Handle {
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+namespace {
+DWORD ShareFlags(uint16_t mode) {
+  switch (mode & 0xF0) {
+    case FileMode::ShareExclusive: return 0;
+    case FileMode::ShareDenyWrite: return FILE_SHARE_READ;
+    case FileMode::ShareDenyRead: return FILE_SHARE_WRITE;
+    case FileMode::ShareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    default: return 0;  // compatibility mode behaves as exclusive on Win32
+  }
+}
+
+DWORD AccessFlags(uint16_t mode) {
+  switch (mode & 0x0F) {
+    case FileMode::OpenWrite: return GENERIC_WRITE;
+    case FileMode::OpenReadWrite: return GENERIC_READ | GENERIC_WRITE;
+    default: return GENERIC_READ;
+  }
+}
+}  // namespace
+
+FileStream::FileStream(const std::u16string& path, uint16_t mode)
+    : path_(path), handle_(std::make_unique<Handle>()) {
+  if (mode == FileMode::Create) {
+    handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_->file == INVALID_HANDLE_VALUE) throw EFCreateError(path, win32::SystemErrorText(GetLastError()));
+    return;
+  }
+  handle_->file = CreateFileW(win32::Wide(path), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::SystemErrorText(GetLastError()));
+}
+
+FileStream::~FileStream() {
+  if (handle_ && handle_->file != INVALID_HANDLE_VALUE) CloseHandle(handle_->file);
+}
+
+size_t FileStream::Read(void* buffer, size_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(handle_->file, out + done, piece, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+size_t FileStream::Write(const void* buffer, size_t count) {
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) break;
+    done += put;
+  }
+  return done;
+}
+
+int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
+  const DWORD method = origin == SeekOrigin::Begin ? FILE_BEGIN : origin == SeekOrigin::Current ? FILE_CURRENT : FILE_END;
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER at;
+  if (!SetFilePointerEx(handle_->file, distance, &at, method)) {
+    throw EOSError(u"Cannot seek in \"" + path_ + u"\": " + win32::SystemErrorText(GetLastError()));
+  }
+  return at.QuadPart;
+}
+
+int64_t FileStream::Size() {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle_->file, &size)) {
+    throw EOSError(u"Cannot read the size of \"" + path_ + u"\": " + win32::SystemErrorText(GetLastError()));
+  }
+  return size.QuadPart;
+}
+
+void FileStream::SetSize(int64_t size) {
+  const int64_t here = Position();
+  Seek(size, SeekOrigin::Begin);
+  if (!SetEndOfFile(handle_->file)) {
+    throw EOSError(u"Cannot set the size of \"" + path_ + u"\": " + win32::SystemErrorText(GetLastError()));
+  }
+  Seek(std::min(here, size), SeekOrigin::Begin);
+}
+
+void FileStream::Flush() { FlushFileBuffers(handle_->file); }
+
+}  // namespace tolmera::platform

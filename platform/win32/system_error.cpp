@@ -1,0 +1,18 @@
+#include "platform/win32/wide.h"
+
+namespace tolmera::platform::win32 {
+
+std::u16string SystemErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string result = text != nullptr ? FromWide(text, n) : std::u16string();
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == u'\r' || result.back() == u'\n' || result.back() == u' ')) {
+    result.pop_back();
+  }
+  return result;
+}
+
+}  // namespace tolmera::platform::win32

@@ -1,0 +1,22 @@
+// Win32 helpers shared by the platform's Windows implementation: UTF-16 text
+// as the wide API expects it, and the text of a system error code.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tolmera::platform::win32 {
+
+inline const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+inline std::u16string FromWide(const wchar_t* text, size_t length) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// The system's own text for `error` (GetLastError), without the final line break.
+std::u16string SystemErrorText(DWORD error);
+
+}  // namespace tolmera::platform::win32

@@ -1,0 +1,31 @@
+// The start-up sequence that runs when the wizard window is created.
+#pragma once
+
+#include <string>
+
+#include "container/shared_state.h"
+#include "wizard/view.h"
+
+namespace tolmera::wizard {
+
+// FormCreate: finds the container in the executable `exePath`, fills `state`,
+// applies the first language block, joins a split container (after a 5000 ms
+// pause) and gives the window its caption and welcome text.
+//
+// Without a container the window keeps its design-time texts. An error of a
+// step ends the sequence there and is shown in the start-up error box; an
+// error or a failure while joining parts also requests the application's end.
+void FormCreate(container::SharedState& state, WizardView& view, const std::u16string& exePath);
+
+// The destination folder preset: the folder part of `exePath`, without a
+// trailing separator except for a drive's root ("C:\Setup.exe" gives "C:\").
+std::u16string DefaultDestination(const std::u16string& exePath);
+
+// The application's title: the executable's file name without its folder, cut
+// before its first "." ("C:\A\Setup.new.exe" gives "Setup").
+std::u16string ApplicationTitle(const std::u16string& exePath);
+
+// The pause before joining a split container, in milliseconds.
+constexpr unsigned kAssemblyPauseMs = 5000;
+
+}  // namespace tolmera::wizard
