@@ -18,6 +18,8 @@ bool DirectoryExists(const std::u16string& path);  // a folder
 // Deletes a file; false when it could not be deleted. (Names here avoid the
 // Win32 macros: DeleteFile, CreateDirectory, GetFileAttributes ...)
 bool RemoveFile(const std::u16string& path);
+// Renames `from` to `to`, replacing an existing `to`; false on failure.
+bool RenameFile(const std::u16string& from, const std::u16string& to);
 
 // Blocks the calling thread for `milliseconds`.
 void SleepMilliseconds(unsigned milliseconds);

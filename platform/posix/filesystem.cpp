@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits.h>
@@ -52,6 +53,10 @@ bool DirectoryExists(const std::u16string& path) {
 }
 
 bool RemoveFile(const std::u16string& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+
+bool RenameFile(const std::u16string& from, const std::u16string& to) {
+  return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
 
 void SleepMilliseconds(unsigned milliseconds) {
   timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

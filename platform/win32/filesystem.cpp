@@ -44,6 +44,10 @@ bool DirectoryExists(const std::u16string& path) {
 
 bool RemoveFile(const std::u16string& path) { return DeleteFileW(win32::Wide(path)) != 0; }
 
+bool RenameFile(const std::u16string& from, const std::u16string& to) {
+  return MoveFileExW(win32::Wide(from), win32::Wide(to), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 void SleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
 
 }  // namespace tolmera::platform
