@@ -1,0 +1,166 @@
+// Joining part files: trailers, part names and the chain's end in every way it can end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "container/assembly.h"
+#include "container/trailer.h"
+#include "container_test_data.h"
+#include "platform/errors.h"
+#include "platform/file_stream.h"
+#include "platform/stream.h"
+#include "tests/support/temp_dir.h"
+
+namespace tolmera::container {
+namespace {
+
+using testing::Bytes;
+using testing::Concat;
+using testing::TempDir;
+using testing::WithTrailer;
+
+Trailer MakeTrailerOf(std::vector<uint8_t> bytes) {
+  Trailer t;
+  std::copy(bytes.begin(), bytes.end(), t.bytes.begin());
+  return t;
+}
+
+TEST(Trailer, EndMarkerNeedsLengthByteFive) {
+  EXPECT_TRUE(MakeTrailerOf({5, '@', 'E', 'N', 'D', '@'}).IsEnd());
+  EXPECT_FALSE(MakeTrailerOf({4, '@', 'E', 'N', 'D', '@'}).IsEnd());
+  EXPECT_FALSE(MakeTrailerOf({6, '@', 'E', 'N', 'D', '@'}).IsEnd());
+}
+
+TEST(Trailer, PartSuffixIsTheTextWithoutItsOuterCharacters) {
+  EXPECT_EQ(MakeTrailerOf({5, '@', '0', '0', '0', '@'}).PartSuffix(), "000");
+  EXPECT_EQ(MakeTrailerOf({4, '@', '1', '2', '@', 0}).PartSuffix(), "12");
+  EXPECT_EQ(MakeTrailerOf({5, 'x', '0', '0', '1', 'y'}).PartSuffix(), "001");
+  EXPECT_EQ(MakeTrailerOf({2, '@', '@', 0, 0, 0}).PartSuffix(), "");
+}
+
+TEST(Trailer, ReadTrailerTakesTheLastSixBytes) {
+  platform::MemoryStream file(WithTrailer(Bytes("data"), "@007@"));
+  EXPECT_TRUE(ReadTrailer(file).Equals("@007@"));
+  platform::MemoryStream tiny(Bytes("abc"));
+  EXPECT_THROW(ReadTrailer(tiny), EReadError);
+}
+
+TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
+  EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "000"), u"C:\\A\\Setup.000");
+  EXPECT_EQ(PartFileName(u"C:\\A\\Setup", "000"), u"C:\\A\\Se000");
+  EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "12"), u"C:\\A\\Setup.12");
+}
+
+// A folder with an executable and its parts; arh.tmp goes to its own temp folder.
+class AssembleParts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef _WIN32
+    setenv("TMPDIR", temp_.native().string().c_str(), 1);
+#endif
+    state_.ExePath = dir_.Path("Setup.exe");
+    state_.ContainerPath = state_.ExePath;
+    state_.MissingPartsText = "missing";
+  }
+  void TearDown() override {
+#ifndef _WIN32
+    unsetenv("TMPDIR");
+#endif
+  }
+  bool Run() {
+    return container::AssembleParts(state_, [this](const std::string& text) { messages_.push_back(text); });
+  }
+  std::vector<uint8_t> Joined() {
+    platform::FileStream file(state_.ContainerPath, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
+    file.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+  }
+  static std::vector<uint8_t> Cut(std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() - 6);
+    return bytes;
+  }
+
+  TempDir dir_;
+  TempDir temp_;
+  SharedState state_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
+  const auto exe = WithTrailer(Bytes("EXE-BYTES"), "@000@");
+  const auto part0 = WithTrailer(Bytes("PART-ZERO"), "@001@");
+  const auto part1 = WithTrailer(Bytes("PART-ONE"), "@END@");
+  dir_.Write("Setup.exe", exe);
+  dir_.Write("Setup.000", part0);
+  dir_.Write("Setup.001", part1);
+
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_NE(state_.ContainerPath, state_.ExePath);
+  EXPECT_EQ(state_.ContainerPath.substr(state_.ContainerPath.size() - 8), u"\\arh.tmp");
+  EXPECT_EQ(state_.ContainerPath.substr(0, state_.TempFolder.size()), state_.TempFolder);
+  EXPECT_EQ(Joined(), Concat({Cut(exe), Cut(part0), part1}));
+}
+
+TEST_F(AssembleParts, ExtraPartsSkipsTheTrailerCheckAndFollowsItsName) {
+  const auto exe = WithTrailer(Bytes("EXE"), "@007@");
+  const auto part = WithTrailer(Bytes("SEVEN"), "@END@");
+  dir_.Write("Setup.exe", exe);
+  dir_.Write("Setup.007", part);
+  state_.ExtraParts = 1;
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Joined(), Concat({Cut(exe), part}));
+}
+
+TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsFailsSilentlyWithoutTemporaryFile) {
+  dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@001@"));
+  dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(state_.ContainerPath, state_.ExePath);
+  EXPECT_FALSE(temp_.Exists("arh.tmp"));
+  EXPECT_FALSE(state_.TempFolder.empty());
+}
+
+TEST_F(AssembleParts, MissingPartShowsTheMessageAndKeepsWhatWasJoined) {
+  const auto exe = WithTrailer(Bytes("EXE"), "@000@");
+  const auto part0 = WithTrailer(Bytes("ZERO"), "@001@");
+  dir_.Write("Setup.exe", exe);
+  dir_.Write("Setup.000", part0);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(messages_, std::vector<std::string>{"missing"});
+  EXPECT_EQ(Joined(), Concat({Cut(exe), part0}));
+}
+
+TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> part0;
+  };
+  const Case cases[] = {
+      {"a trailer naming a part already joined", WithTrailer(Bytes("ZERO"), "@000@")},
+      {"a trailer naming the executable", WithTrailer(Bytes("ZERO"), "@exe@")},
+      {"a part shorter than its trailer", Bytes("@END")},
+      {"a trailer whose length byte exceeds 5", Concat({Bytes("ZERO"), {9, '@', '0', '0', '1', '@'}})},
+  };
+  for (const Case& c : cases) {
+    messages_.clear();
+    dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
+    dir_.Write("Setup.000", c.part0);
+    dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
+    EXPECT_FALSE(Run()) << c.name;
+    EXPECT_EQ(messages_, std::vector<std::string>{"missing"}) << c.name;
+  }
+}
+
+TEST_F(AssembleParts, LastPartOfOnlyTheEndMarkerJoins) {
+  const auto exe = WithTrailer(Bytes("EXE"), "@000@");
+  dir_.Write("Setup.exe", exe);
+  dir_.Write("Setup.000", WithTrailer({}, "@END@"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Joined(), WithTrailer(Bytes("EXE"), "@END@"));
+}
+
+}  // namespace
+}  // namespace tolmera::container
