@@ -30,7 +30,7 @@ std::u16string FileNamePart(const std::u16string& path) {
 
 // Steps 4 to 16; errors propagate to FormCreate. Sets `endProgram` when the
 // joining of parts failed; the caller requests the end after any message.
-void RunSequence(SharedState& state, WizardView& view, bool& endProgram) {
+void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs, bool& endProgram) {
   auto file = std::make_unique<FileStream>(state.ExePath, kReadShared);
   const auto found = container::FindContainerHeader(*file, container::ContainerSearchStart(*file));
   if (!found) return;
@@ -45,7 +45,7 @@ void RunSequence(SharedState& state, WizardView& view, bool& endProgram) {
 
   if (!container::ReadTrailer(*file).IsEnd()) {
     file.reset();
-    platform::SleepMilliseconds(kAssemblyPauseMs);
+    platform::SleepMilliseconds(assemblyPauseMs);
     // A join that fails, also by an error, ends the program after its
     // message: the window is never used over a half-joined container.
     endProgram = true;
@@ -82,13 +82,13 @@ std::u16string ApplicationTitle(const std::u16string& exePath) {
   return name.substr(0, name.find(u'.'));
 }
 
-void FormCreate(SharedState& state, WizardView& view, const std::u16string& exePath) {
+void FormCreate(SharedState& state, WizardView& view, const std::u16string& exePath, unsigned assemblyPauseMs) {
   state.ExePath = exePath;
   view.ShowPage(Page::Welcome);
   view.SetText(Control::EndDirEdit, DefaultDestination(exePath));
   bool endProgram = false;
   try {
-    RunSequence(state, view, endProgram);
+    RunSequence(state, view, assemblyPauseMs, endProgram);
   } catch (const Exception& error) {
     view.ShowStartupError(error.Message());
   } catch (const std::exception& error) {

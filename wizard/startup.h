@@ -15,7 +15,9 @@ namespace tolmera::wizard {
 // Without a container the window keeps its design-time texts. An error of a
 // step ends the sequence there and is shown in the start-up error box; an
 // error or a failure while joining parts also requests the application's end.
-void FormCreate(container::SharedState& state, WizardView& view, const std::u16string& exePath);
+// `assemblyPauseMs` is the pause before joining parts (tests shorten it).
+void FormCreate(container::SharedState& state, WizardView& view, const std::u16string& exePath,
+                unsigned assemblyPauseMs = 5000);
 
 // The destination folder preset: the folder part of `exePath`, without a
 // trailing separator except for a drive's root ("C:\Setup.exe" gives "C:\").
@@ -25,7 +27,5 @@ std::u16string DefaultDestination(const std::u16string& exePath);
 // before its first "." ("C:\A\Setup.new.exe" gives "Setup").
 std::u16string ApplicationTitle(const std::u16string& exePath);
 
-// The pause before joining a split container, in milliseconds.
-constexpr unsigned kAssemblyPauseMs = 5000;
 
 }  // namespace tolmera::wizard

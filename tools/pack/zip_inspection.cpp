@@ -83,7 +83,7 @@ std::optional<ZipInspection> InspectZip(platform::Stream& zip) {
       if (central.u32() != kCentralSignature) return std::nullopt;
       central.skip(4);
       const uint16_t flags = central.u16();
-      central.skip(12);
+      central.skip(14);  // method, time, date, CRC-32, packed size
       uint64_t fileSize = central.u32();
       const uint16_t nameLength = central.u16();
       const uint16_t extraLength = central.u16();

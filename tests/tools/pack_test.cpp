@@ -1,0 +1,158 @@
+// The builder: the installer it writes, its parts, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "container/assembly.h"
+#include "container/header_search.h"
+#include "container/trailer.h"
+#include "platform/file_stream.h"
+#include "tests/container/container_test_data.h"
+#include "tests/support/temp_dir.h"
+#include "tools/pack/installer_builder.h"
+
+namespace tolmera::pack {
+namespace {
+
+using testing::Bytes;
+using testing::Concat;
+using testing::TempDir;
+
+// "hello.txt" stored, 5 bytes: a one-file archive (zip -0 hello.zip hello.txt).
+std::vector<uint8_t> OneFileZip() {
+  const uint8_t local[] = {'P', 'K', 3, 4, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x86, 0xA6, 0x10, 0x36, 5, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
+  const uint8_t central[] = {'P', 'K', 1, 2, 20, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x86, 0xA6, 0x10, 0x36, 5, 0, 0, 0, 5, 0, 0, 0, 9, 0,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> zip(std::begin(local), std::end(local));
+  const auto name = Bytes("hello.txt");
+  zip.insert(zip.end(), name.begin(), name.end());
+  const auto data = Bytes("hello");
+  zip.insert(zip.end(), data.begin(), data.end());
+  const auto centralAt = static_cast<uint8_t>(zip.size());
+  zip.insert(zip.end(), std::begin(central), std::end(central));
+  zip.insert(zip.end(), name.begin(), name.end());
+  const uint8_t end[] = {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 55, 0, 0, 0, centralAt, 0, 0, 0, 0, 0};
+  zip.insert(zip.end(), std::begin(end), std::end(end));
+  return zip;
+}
+
+class BuildInstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("stub.exe", testing::MinimalPeImage(2048));
+    dir_.Write("app.zip", OneFileZip());
+    options_.stubPath = dir_.Path("stub.exe");
+    options_.zipPath = dir_.Path("app.zip");
+    options_.outputPath = dir_.Path("Setup.exe");
+  }
+  TempDir dir_;
+  PackOptions options_;
+};
+
+TEST_F(BuildInstallerTest, OneFileInstallerIsStubThenContainerAroundTheZip) {
+  BuildInstaller(options_);
+  const auto installer = dir_.Read("Setup.exe");
+  const auto expected = Concat({testing::MinimalPeImage(2048),
+                                container::ContainerLead("app.zip", container::RussianLanguageBlock(),
+                                                         container::OneFileRecord{"hello.txt", 5}),
+                                OneFileZip(), Bytes("\x05@END@")});
+  EXPECT_EQ(installer, expected);
+  EXPECT_FALSE(dir_.Exists("Setup.exe.tmp"));
+
+  platform::MemoryStream stream(installer);
+  const auto found = container::FindContainerHeader(stream, container::ContainerSearchStart(stream));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->position, 2048);
+}
+
+TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
+  options_.name = u"Программа.zip";
+  BuildInstaller(options_);
+  const auto whole = dir_.Read("Setup.exe");
+  TempDir splitDir;
+  options_.outputPath = splitDir.Path("Setup.exe");
+  options_.splitSize = 100000;
+  BuildInstaller(options_);
+
+  const auto installer = splitDir.Read("Setup.exe");
+  EXPECT_EQ(installer.size(), 2048u + 100000u);
+  for (const char* part : {"Setup.000", "Setup.001", "Setup.002"}) {
+    ASSERT_TRUE(splitDir.Exists(part)) << part;
+    EXPECT_LE(splitDir.Read(part).size(), 100000u) << part;
+  }
+  EXPECT_FALSE(splitDir.Exists("Setup.003"));
+
+  container::SharedState state;
+  state.ExePath = options_.outputPath;
+  TempDir temp;
+#ifndef _WIN32
+  setenv("TMPDIR", temp.native().string().c_str(), 1);
+#endif
+  const bool joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
+#ifndef _WIN32
+  unsetenv("TMPDIR");
+#endif
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(temp.Read("arh.tmp"), whole);
+}
+
+TEST_F(BuildInstallerTest, RefusesBadInputsAndLeavesNoOutput) {
+  dir_.Write("text.txt", Bytes("not a zip at all, just some text that is long enough"));
+  dir_.Write("notpe.exe", std::vector<uint8_t>(4096, 'x'));
+  dir_.Write("lang-short.txt", Bytes("one\ntwo\n"));
+  BuildInstaller(options_);
+  dir_.Write("installer.exe", dir_.Read("Setup.exe"));
+  std::filesystem::remove(dir_.native() / "Setup.exe");
+
+  struct Case {
+    const char* name;
+    std::function<void(PackOptions&)> change;
+    std::u16string messagePart;
+  };
+  const Case cases[] = {
+      {"missing stub", [&](PackOptions& o) { o.stubPath = dir_.Path("nope.exe"); }, u"stub not found"},
+      {"stub without PE headers", [&](PackOptions& o) { o.stubPath = dir_.Path("notpe.exe"); }, u"no PE headers"},
+      {"stub that is an installer", [&](PackOptions& o) { o.stubPath = dir_.Path("installer.exe"); }, u"already carries"},
+      {"missing zip", [&](PackOptions& o) { o.zipPath = dir_.Path("nope.zip"); }, u"ZIP archive not found"},
+      {"input that is not a zip", [&](PackOptions& o) { o.zipPath = dir_.Path("text.txt"); }, u"not a ZIP archive"},
+      {"name over 255 bytes", [&](PackOptions& o) { o.name = std::u16string(256, u'n'); }, u"longer than 255"},
+      {"name outside Windows-1251", [&](PackOptions& o) { o.name = u"日本.zip"; }, u"Windows-1251"},
+      {"language file of 2 lines", [&](PackOptions& o) { o.languagePath = dir_.Path("lang-short.txt"); }, u"81 lines"},
+      {"split below the header size", [&](PackOptions& o) { o.splitSize = 1000; }, u"at least 22414"},
+  };
+  for (const Case& c : cases) {
+    PackOptions options = options_;
+    c.change(options);
+    try {
+      BuildInstaller(options);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const PackError& error) {
+      EXPECT_NE(error.Message().find(c.messagePart), std::u16string::npos) << c.name << ": " << error.what();
+    }
+    EXPECT_FALSE(dir_.Exists("Setup.exe")) << c.name;
+    EXPECT_FALSE(dir_.Exists("Setup.exe.tmp")) << c.name;
+  }
+}
+
+TEST_F(BuildInstallerTest, LanguageFileFillsTheSlots) {
+  std::string lines;
+  for (int i = 0; i < 81; ++i) lines += (i == 50 ? "Добро пожаловать" : "slot " + std::to_string(i)) + "\n";
+  dir_.Write("lang.txt", Bytes(lines));
+  options_.languagePath = dir_.Path("lang.txt");
+  BuildInstaller(options_);
+  platform::MemoryStream stream(dir_.Read("Setup.exe"));
+  const auto found = container::FindContainerHeader(stream, 0);
+  ASSERT_TRUE(found);
+  const auto block = found->header.FirstLanguage();
+  EXPECT_EQ(block.Slot(0), "slot 0");
+  EXPECT_EQ(block.Slot(80), "slot 80");
+  EXPECT_EQ(block.Slot(50), platform::Utf16ToCodePage(u"Добро пожаловать", 1251));
+}
+
+TEST(PartPath, ReplacesTheLastThreeCharacters) {
+  EXPECT_EQ(PartPath(u"C:\\out\\Setup.exe", 0), u"C:\\out\\Setup.000");
+  EXPECT_EQ(PartPath(u"C:\\out\\Setup.exe", 12), u"C:\\out\\Setup.012");
+}
+
+}  // namespace
+}  // namespace tolmera::pack
