@@ -26,6 +26,8 @@ void SleepMilliseconds(unsigned milliseconds);
 
 // POSIX only: the native (UTF-8, "/") form of a Windows-style path.
 std::string NativePath(const std::u16string& path);
+// A path as the user knows it, for messages: the native form on POSIX.
+std::u16string DisplayPath(const std::u16string& path);
 // POSIX only: the Windows-style form of a native path.
 std::u16string FromNativePath(const std::string& path);
 

@@ -26,7 +26,7 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
   const std::string native = NativePath(path);
   if (mode == FileMode::Create) {
     handle_->fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (handle_->fd < 0) throw EFCreateError(path, ErrnoText(errno));
+    if (handle_->fd < 0) throw EFCreateError(DisplayPath(path), ErrnoText(errno));
     return;
   }
   int flags = O_RDONLY;
@@ -36,12 +36,12 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
     default: break;
   }
   handle_->fd = ::open(native.c_str(), flags | O_CLOEXEC);
-  if (handle_->fd < 0) throw EFOpenError(path, ErrnoText(errno));
+  if (handle_->fd < 0) throw EFOpenError(DisplayPath(path), ErrnoText(errno));
   struct stat st {};
   if (::fstat(handle_->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(handle_->fd);
     handle_->fd = -1;
-    throw EFOpenError(path, ErrnoText(EISDIR));
+    throw EFOpenError(DisplayPath(path), ErrnoText(EISDIR));
   }
 }
 

@@ -20,6 +20,8 @@ std::string NativePath(const std::u16string& path) {
   return native;
 }
 
+std::u16string DisplayPath(const std::u16string& path) { return Utf8ToUtf16(NativePath(path)); }
+
 std::u16string FromNativePath(const std::string& path) {
   std::u16string wide = Utf8ToUtf16(path);
   for (char16_t& c : wide) {

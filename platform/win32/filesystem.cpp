@@ -12,6 +12,8 @@ namespace tolmera::platform {
 
 std::string NativePath(const std::u16string& path) { return Utf16ToUtf8(path); }
 
+std::u16string DisplayPath(const std::u16string& path) { return path; }
+
 std::u16string FromNativePath(const std::string& path) { return Utf8ToUtf16(path); }
 
 std::u16string OwnExecutablePath() {
