@@ -9,6 +9,7 @@
 #include "platform/file_stream.h"
 #include "tests/container/container_test_data.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tiny_zip.h"
 #include "tools/pack/installer_builder.h"
 
 namespace tolmera::pack {
@@ -16,25 +17,8 @@ namespace {
 
 using testing::Bytes;
 using testing::Concat;
+using testing::OneFileZip;
 using testing::TempDir;
-
-// "hello.txt" stored, 5 bytes: a one-file archive (zip -0 hello.zip hello.txt).
-std::vector<uint8_t> OneFileZip() {
-  const uint8_t local[] = {'P', 'K', 3, 4, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x86, 0xA6, 0x10, 0x36, 5, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
-  const uint8_t central[] = {'P', 'K', 1, 2, 20, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x86, 0xA6, 0x10, 0x36, 5, 0, 0, 0, 5, 0, 0, 0, 9, 0,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  std::vector<uint8_t> zip(std::begin(local), std::end(local));
-  const auto name = Bytes("hello.txt");
-  zip.insert(zip.end(), name.begin(), name.end());
-  const auto data = Bytes("hello");
-  zip.insert(zip.end(), data.begin(), data.end());
-  const auto centralAt = static_cast<uint8_t>(zip.size());
-  zip.insert(zip.end(), std::begin(central), std::end(central));
-  zip.insert(zip.end(), name.begin(), name.end());
-  const uint8_t end[] = {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 55, 0, 0, 0, centralAt, 0, 0, 0, 0, 0};
-  zip.insert(zip.end(), std::begin(end), std::end(end));
-  return zip;
-}
 
 class BuildInstallerTest : public ::testing::Test {
  protected:

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# All the tests: the native suite, the same suite under AddressSanitizer +
+# UndefinedBehaviorSanitizer, and the Windows build under Wine (its unit
+# suites and the wizard's end-to-end tests, with an X display: the caller's
+# or a private Xvfb). Wine runs in the Russian locale (ANSI 1251, OEM 866).
+# Screenshots of the end-to-end tests go to artifacts/e2e/.
+#
+#   scripts/test.sh [native] [asan] [windows]    (default: all three)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+stages=("$@")
+[[ ${#stages[@]} -gt 0 ]] || stages=(native asan windows)
+jobs=$(nproc)
+
+scripts/deps.sh build wine peers
+
+for stage in "${stages[@]}"; do
+  echo "=== $stage ==="
+  case "$stage" in
+    native|asan)
+      scripts/build.sh "$stage"
+      ctest --preset "$stage" -j "$jobs"
+      ;;
+    windows)
+      scripts/build.sh windows
+      (
+        source scripts/lib/wine.sh
+        trap wine_stop EXIT
+        wine_start --display
+        rm -rf artifacts/e2e
+        # One Wine process tree at a time: the end-to-end tests share the
+        # prefix's temporary folder.
+        ctest --test-dir build/windows --output-on-failure -j 1
+      )
+      ;;
+    *)
+      echo "test.sh: unknown stage '$stage'" >&2
+      exit 2
+      ;;
+  esac
+done

@@ -1,0 +1,179 @@
+#include "tests/e2e/wizard_driver.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "tests/e2e/png_file.h"
+
+namespace tolmera::testing {
+
+namespace {
+
+struct Search {
+  DWORD processId;
+  const wchar_t* windowClass;
+  bool visibleOnly;
+  const std::wstring* text;
+  HWND found;
+};
+
+bool ContainsText(HWND window, const std::wstring& text) {
+  bool found = false;
+  auto visit = [&](HWND child) {
+    if (WindowText(child).find(text) != std::wstring::npos) found = true;
+  };
+  if (WindowText(window).find(text) != std::wstring::npos) return true;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        (*reinterpret_cast<decltype(visit)*>(param))(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&visit));
+  return found;
+}
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId) return TRUE;
+  wchar_t name[128];
+  GetClassNameW(window, name, 128);
+  if (wcscmp(name, search->windowClass) != 0) return TRUE;
+  if (search->visibleOnly && !IsWindowVisible(window)) return TRUE;
+  if (search->text != nullptr && !ContainsText(window, *search->text)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND FindTopLevel(Search search) {
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+template <typename Probe>
+HWND Poll(DWORD timeoutMs, Probe probe) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (HWND window = probe()) return window;
+    if (GetTickCount64() >= end) return nullptr;
+    Sleep(50);
+  }
+}
+
+}  // namespace
+
+WizardProcess::WizardProcess(const std::wstring& exePath) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exePath + L"\"";
+  const std::wstring folder = exePath.substr(0, exePath.find_last_of(L'\\'));
+  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &info_)) {
+    throw std::runtime_error("cannot start the wizard");
+  }
+}
+
+WizardProcess::~WizardProcess() {
+  if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+}
+
+HWND WizardProcess::WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) const {
+  return Poll(timeoutMs, [&] { return FindTopLevel({Id(), windowClass, true, nullptr, nullptr}); });
+}
+
+HWND WizardProcess::FindWindowOfClass(const wchar_t* windowClass) const {
+  return FindTopLevel({Id(), windowClass, false, nullptr, nullptr});
+}
+
+HWND WizardProcess::WaitForMessageBox(const std::wstring& text, DWORD timeoutMs) const {
+  return Poll(timeoutMs, [&] { return FindTopLevel({Id(), L"#32770", true, &text, nullptr}); });
+}
+
+bool WizardProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) const {
+  if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
+  if (exitCode != nullptr) GetExitCodeProcess(info_.hProcess, exitCode);
+  return true;
+}
+
+std::wstring WindowText(HWND window) {
+  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
+std::wstring ControlText(HWND parent, int id) {
+  HWND control = GetDlgItem(parent, id);
+  return control != nullptr ? WindowText(control) : L"<no control>";
+}
+
+bool IsControlVisible(HWND parent, int id) { return IsWindowVisible(GetDlgItem(parent, id)) != 0; }
+
+bool IsControlEnabled(HWND parent, int id) { return IsWindowEnabled(GetDlgItem(parent, id)) != 0; }
+
+void ClickControl(HWND parent, int id) { SendMessageW(GetDlgItem(parent, id), BM_CLICK, 0, 0); }
+
+bool SaveScreenshot(HWND window, const std::wstring& path) {
+  SetForegroundWindow(window);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(300);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return false;
+
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  const auto* bgra = static_cast<const uint8_t*>(bits);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    rgb[i * 3] = bgra[i * 4 + 2];
+    rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return WritePng(path, width, height, rgb);
+}
+
+std::wstring WindowsPath(const std::wstring& path) {
+  if (path.empty() || path[0] != L'/') return path;
+  std::wstring windows = L"Z:" + path;
+  for (wchar_t& c : windows) {
+    if (c == L'/') c = L'\\';
+  }
+  return windows;
+}
+
+std::wstring ArtifactsFolder() {
+  wchar_t buffer[1024];
+  const DWORD n = GetEnvironmentVariableW(L"TOLMERA_ARTIFACTS", buffer, 1024);
+  if (n == 0 || n >= 1024) return {};
+  const std::wstring folder = WindowsPath(buffer);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+}  // namespace tolmera::testing

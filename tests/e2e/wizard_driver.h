@@ -1,0 +1,52 @@
+// Drives a running wizard from outside, as a user would: starts the program,
+// finds its windows, reads texts, clicks buttons, takes screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tolmera::testing {
+
+// A started program and its windows. The destructor ends it if it still runs.
+class WizardProcess {
+ public:
+  // Starts `exePath` in its own folder. Throws std::runtime_error on failure.
+  explicit WizardProcess(const std::wstring& exePath);
+  ~WizardProcess();
+  WizardProcess(const WizardProcess&) = delete;
+  WizardProcess& operator=(const WizardProcess&) = delete;
+
+  // The visible top-level window of class `windowClass` that belongs to the
+  // process, or nullptr after `timeoutMs`.
+  HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) const;
+  // Any top-level window of that class, visible or not.
+  HWND FindWindowOfClass(const wchar_t* windowClass) const;
+  // A visible message box (class #32770) of the process whose text contains `text`.
+  HWND WaitForMessageBox(const std::wstring& text, DWORD timeoutMs) const;
+
+  // True when the process ended within `timeoutMs`; its exit code in `exitCode`.
+  bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
+  DWORD Id() const { return info_.dwProcessId; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+std::wstring WindowText(HWND window);
+std::wstring ControlText(HWND parent, int id);
+bool IsControlVisible(HWND parent, int id);
+bool IsControlEnabled(HWND parent, int id);
+// Clicks a button the way the user does (BM_CLICK, processed by the program).
+void ClickControl(HWND parent, int id);
+
+// Saves what the screen shows of `window` (frame included) as a PNG file.
+bool SaveScreenshot(HWND window, const std::wstring& path);
+
+// The folder for screenshots: %TOLMERA_ARTIFACTS% (a Unix or Windows path),
+// created when missing; empty when the variable is not set.
+std::wstring ArtifactsFolder();
+// A Unix path as Wine's Z: drive sees it; other paths unchanged.
+std::wstring WindowsPath(const std::wstring& path);
+
+}  // namespace tolmera::testing
