@@ -1,0 +1,53 @@
+#include "engine/crypto/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/crypto/crypto_test_support.h"
+
+namespace tolmera::engine {
+namespace {
+
+using test::Bytes;
+
+TEST(Crc32, KnownValues) {
+  struct Case {
+    std::string text;
+    uint32_t crc;
+  } cases[] = {
+      {"", 0x00000000},
+      {"a", 0xE8B7BE43},
+      {"123456789", 0xCBF43926},
+      {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+      {std::string(32, '\0'), 0x190A55AD},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = Bytes(c.text);
+    EXPECT_EQ(Crc32(bytes.data(), bytes.size()), c.crc) << '"' << c.text << '"';
+  }
+}
+
+// The several-bytes-at-a-time update must equal the byte step at every
+// alignment and length, including the tails shorter than one slice.
+TEST(Crc32, BulkUpdateEqualsByteSteps) {
+  std::mt19937 random(7);
+  const auto data = test::RandomBytes(random, 300);
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t length = 0; length + start <= data.size(); length += 7) {
+      uint32_t stepped = 0x12345678;
+      for (size_t i = 0; i < length; ++i) stepped = Crc32Step(stepped, data[start + i]);
+      ASSERT_EQ(Crc32Update(0x12345678, data.data() + start, length), stepped) << start << "+" << length;
+    }
+  }
+}
+
+TEST(Crc32, UpdateCarriesAcrossCalls) {
+  const auto bytes = Bytes("The quick brown fox jumps over the lazy dog");
+  uint32_t value = 0xFFFFFFFF;
+  value = Crc32Update(value, bytes.data(), 10);
+  value = Crc32Update(value, bytes.data() + 10, 0);
+  value = Crc32Update(value, bytes.data() + 10, bytes.size() - 10);
+  EXPECT_EQ(~value, 0x414FA339u);
+}
+
+}  // namespace
+}  // namespace tolmera::engine
