@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -48,6 +49,28 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points the system's temporary folder (TMPDIR on POSIX, TMP on Windows) at
+// `folder` while it lives.
+class ScopedTempFolder {
+ public:
+  explicit ScopedTempFolder(const TempDir& folder) {
+#ifdef _WIN32
+    _wputenv_s(L"TMP", (folder.native().wstring() + L"\\").c_str());
+#else
+    setenv("TMPDIR", folder.native().string().c_str(), 1);
+#endif
+  }
+  ~ScopedTempFolder() {
+#ifdef _WIN32
+    _wputenv_s(L"TMP", L"");
+#else
+    unsetenv("TMPDIR");
+#endif
+  }
+  ScopedTempFolder(const ScopedTempFolder&) = delete;
+  ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
 };
 
 inline std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }

@@ -1,0 +1,21 @@
+// Decoding the name bytes of a local or central header into UTF-16.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tolmera::engine {
+
+// The name a header's bytes give. The name ends at its first zero byte.
+// - Flag bit 11 set: the bytes are UTF-8 (invalid sequences become U+FFFD).
+// - Otherwise single-byte text: with `oemFileNames` the bytes are taken in the
+//   system's OEM code page and converted to the ANSI code page (a character
+//   the ANSI page lacks becomes '?'); the ANSI text then becomes UTF-16.
+// The host byte of version-made-by plays no part. Extra blocks that rename
+// the entry are applied by DescribeEntry (entry_description.h).
+// Throws tolmera::EOSError when a code page cannot be converted.
+std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t flags,
+                                bool oemFileNames);
+
+}  // namespace tolmera::engine
