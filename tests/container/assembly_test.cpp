@@ -1,7 +1,6 @@
 // Joining part files: trailers, part names and the chain's end in every way it can end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "container/assembly.h"
 #include "container/trailer.h"
@@ -55,17 +54,9 @@ TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
 class AssembleParts : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef _WIN32
-    setenv("TMPDIR", temp_.native().string().c_str(), 1);
-#endif
     state_.ExePath = dir_.Path("Setup.exe");
     state_.ContainerPath = state_.ExePath;
     state_.MissingPartsText = "missing";
-  }
-  void TearDown() override {
-#ifndef _WIN32
-    unsetenv("TMPDIR");
-#endif
   }
   bool Run() {
     return container::AssembleParts(state_, [this](const std::string& text) { messages_.push_back(text); });
@@ -83,6 +74,7 @@ class AssembleParts : public ::testing::Test {
 
   TempDir dir_;
   TempDir temp_;
+  testing::ScopedTempFolder useTemp_{temp_};
   SharedState state_;
   std::vector<std::string> messages_;
 };

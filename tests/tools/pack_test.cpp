@@ -69,13 +69,8 @@ TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
   container::SharedState state;
   state.ExePath = options_.outputPath;
   TempDir temp;
-#ifndef _WIN32
-  setenv("TMPDIR", temp.native().string().c_str(), 1);
-#endif
+  testing::ScopedTempFolder useTemp(temp);
   const bool joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
-#ifndef _WIN32
-  unsetenv("TMPDIR");
-#endif
   ASSERT_TRUE(joined);
   EXPECT_EQ(temp.Read("arh.tmp"), whole);
 }

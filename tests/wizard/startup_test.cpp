@@ -1,7 +1,6 @@
 // The start-up sequence on real executable files, observed through a recording view.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "container/container_builder.h"
 #include "platform/text.h"
@@ -23,16 +22,6 @@ std::string Cp1251(std::u16string_view text) { return platform::Utf16ToCodePage(
 
 class FormCreateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-#ifndef _WIN32
-    setenv("TMPDIR", temp_.native().string().c_str(), 1);
-#endif
-  }
-  void TearDown() override {
-#ifndef _WIN32
-    unsetenv("TMPDIR");
-#endif
-  }
   // An executable: a PE image with `container` behind it.
   std::u16string WriteExe(const std::string& name, const std::vector<uint8_t>& container) {
     dir_.Write(name, Concat({testing::MinimalPeImage(), container}));
@@ -42,6 +31,7 @@ class FormCreateTest : public ::testing::Test {
 
   TempDir dir_;
   TempDir temp_;
+  testing::ScopedTempFolder useTemp_{temp_};
   SharedState state_;
   testing::RecordingView view_;
 };
