@@ -1,0 +1,238 @@
+#include "wizard/win32/dlg_main.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "wizard/win32/control_ids.h"
+#include "wizard/win32/dlg_main_design.h"
+#include "wizard/win32/dpi.h"
+#include "wizard/win32/label.h"
+#include "wizard/win32/picture_control.h"
+#include "wizard/win32/resource_ids.h"
+#include "wizard/win32/window_binding.h"
+#include "wizard/win32/window_text.h"
+
+namespace tolmera::wizard::win32 {
+
+namespace {
+
+// Single border, system menu and minimise button; not resizable.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+struct ControlId {
+  Control control;
+  int id;
+};
+
+// The main window's controls as the view interface names them.
+constexpr ControlId kControlIds[] = {
+    {Control::BtnBack, ids::BtnBack},         {Control::btnNext, ids::btnNext},
+    {Control::btnDone, ids::btnDone},         {Control::BtnCancel, ids::BtnCancel},
+    {Control::Label25, ids::Label25},         {Control::Label26, ids::Label26},
+    {Control::Label27, ids::Label27},         {Control::Label28, ids::Label28},
+    {Control::Label29, ids::Label29},         {Control::Label30, ids::Label30},
+    {Control::Label2, ids::Label2},           {Control::Memo1, ids::Memo1},
+    {Control::RadioButton1, ids::RadioButton1}, {Control::RadioButton2, ids::RadioButton2},
+    {Control::Label31, ids::Label31},         {Control::Label32, ids::Label32},
+    {Control::Label33, ids::Label33},         {Control::Label34, ids::Label34},
+    {Control::EndDirEdit, ids::EndDirEdit},   {Control::BtnBrows, ids::BtnBrows},
+    {Control::Label37, ids::Label37},         {Control::Label38, ids::Label38},
+    {Control::Gauge2, ids::Gauge2},           {Control::Label40, ids::Label40},
+    {Control::Label41, ids::Label41},         {Control::Label42, ids::Label42},
+    {Control::Label43, ids::Label43},         {Control::CheckBox1, ids::CheckBox1},
+};
+
+// The language dialog's controls (its caption is the dialog window itself).
+constexpr ControlId kLanguageDialogIds[] = {
+    {Control::LangLabel1, ids::LangLabel1},
+    {Control::LangComboBox1, ids::LangComboBox1},
+    {Control::LangButton1, ids::LangButton1},
+    {Control::LangButton2, ids::LangButton2},
+};
+
+template <size_t N>
+int IdOf(const ControlId (&table)[N], Control control) {
+  for (const ControlId& entry : table) {
+    if (entry.control == control) return entry.id;
+  }
+  return 0;
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  if (GetClassInfoExW(instance, ids::kMainWindowClass, &windowClass)) return;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TOLMERA_APP_ICON), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TOLMERA_APP_ICON), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = ids::kMainWindowClass;
+  RegisterClassExW(&windowClass);
+}
+
+// The design-time state that the table cannot hold.
+void SetInitialStates(const FormControls& controls) {
+  SetWindowTextW(controls.Item(ids::Memo1), AgreementText());
+  SendMessageW(controls.Item(ids::RadioButton2), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(controls.Item(ids::Gauge2), PBM_SETRANGE32, 0, 100);
+  SendMessageW(controls.Item(ids::Gauge2), PBM_SETPOS, 10, 0);
+}
+
+}  // namespace
+
+TDlgMain::TDlgMain(HINSTANCE instance, std::u16string applicationTitle)
+    : controls_(MainWindowControls(), MainWindowFonts()), applicationTitle_(std::move(applicationTitle)) {
+  RegisterLabelClass(instance);
+  RegisterPictureClass(instance);
+  RegisterWindowClass(instance, WindowProc);
+  CreateWindowExW(kExStyle, ids::kMainWindowClass, kMainDesignCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                  kMainClientWidth, kMainClientHeight, nullptr, nullptr, instance, this);
+  if (!window_) return;
+  controls_.Create(window_);
+  SetInitialStates(controls_);
+  controls_.ShowPage(static_cast<int>(Page::Welcome));
+
+  const UINT dpi = WindowDpi(window_);
+  controls_.Layout(dpi);
+  const SIZE size = WindowSizeForClient(kMainClientWidth, kMainClientHeight, kStyle, kExStyle, dpi);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& screen = monitor.rcMonitor;
+  SetWindowPos(window_, nullptr, (screen.left + screen.right - size.cx) / 2, (screen.top + screen.bottom - size.cy) / 2,
+               size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TDlgMain::~TDlgMain() {
+  languageDialog_.reset();
+  if (window_) DestroyWindow(window_);
+}
+
+void TDlgMain::Show() {
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+}
+
+LRESULT CALLBACK TDlgMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = BoundInstance<TDlgMain>(window, message, lParam);
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  self->window_ = window;
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(
+          controls_.SurfaceBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_SETFOCUS:
+      // Keyboard focus goes to the first control that takes it.
+      if (const HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      window_ = nullptr;
+      return result;
+    }
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void TDlgMain::OnCommand(int id, int notification) {
+  if (notification != BN_CLICKED || !OnClick) return;
+  for (const ControlId& entry : kControlIds) {
+    if (entry.id == id) {
+      OnClick(entry.control);
+      return;
+    }
+  }
+}
+
+void TDlgMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  controls_.Layout(dpi);
+}
+
+// Closing by the title bar ends the application like Cancel: it ends when
+// control is back in the message loop.
+void TDlgMain::OnClose() { RequestTerminate(); }
+
+HWND TDlgMain::ControlWindow(Control control) const {
+  if (control == Control::Caption) return window_;
+  if (const int id = IdOf(kControlIds, control)) return controls_.Item(id);
+  if (!languageDialog_) return nullptr;
+  if (control == Control::LangCaption) return languageDialog_->Handle();
+  return languageDialog_->Item(IdOf(kLanguageDialogIds, control));
+}
+
+HWND TDlgMain::MessageBoxOwner() const {
+  // Before the window is shown a box of its own is better: an owner that is
+  // hidden would leave the box without a taskbar button.
+  return IsWindowVisible(window_) ? window_ : nullptr;
+}
+
+void TDlgMain::ShowPage(Page page) { controls_.ShowPage(static_cast<int>(page)); }
+
+Page TDlgMain::ActivePage() const { return static_cast<Page>(controls_.ActivePage()); }
+
+void TDlgMain::SetText(Control control, const std::u16string& text) {
+  if (const HWND window = ControlWindow(control)) win32::SetText(window, text);
+}
+
+std::u16string TDlgMain::Text(Control control) const {
+  const HWND window = ControlWindow(control);
+  return window ? WindowText(window) : std::u16string();
+}
+
+void TDlgMain::SetVisible(Control control, bool visible) {
+  if (const int id = IdOf(kControlIds, control)) controls_.SetVisible(id, visible);
+}
+
+void TDlgMain::SetEnabled(Control control, bool enabled) {
+  if (const HWND window = ControlWindow(control)) EnableWindow(window, enabled);
+}
+
+void TDlgMain::CreateLanguageDialog() {
+  if (!languageDialog_) languageDialog_ = std::make_unique<TChoiceLangForm>(window_);
+}
+
+void TDlgMain::ShowStartupError(const std::u16string& message) {
+  MessageBoxW(MessageBoxOwner(), reinterpret_cast<const wchar_t*>(message.c_str()),
+              reinterpret_cast<const wchar_t*>(applicationTitle_.c_str()), MB_OK | MB_ICONERROR);
+}
+
+void TDlgMain::ShowPlainMessage(const std::u16string& text) {
+  MessageBoxW(MessageBoxOwner(), reinterpret_cast<const wchar_t*>(text.c_str()),
+              reinterpret_cast<const wchar_t*>(applicationTitle_.c_str()), MB_OK);
+}
+
+void TDlgMain::RequestTerminate() {
+  // Only a flag: a modal loop may be running (a message box, a dialog), and
+  // it must not see WM_QUIT. The main message loop checks the flag after each
+  // message; WM_NULL wakes it if it is waiting.
+  terminateRequested_ = true;
+  if (window_) PostMessageW(window_, WM_NULL, 0, 0);
+}
+
+}  // namespace tolmera::wizard::win32

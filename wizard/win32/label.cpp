@@ -1,0 +1,95 @@
+#include "wizard/win32/label.h"
+
+#include <algorithm>
+
+#include "wizard/win32/gdi.h"
+#include "wizard/win32/window_text.h"
+
+namespace tolmera::wizard::win32 {
+
+namespace {
+
+bool IsBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
+
+void Paint(HWND window) {
+  const PaintScope paint(window);
+  const HDC dc = paint.Dc();
+  RECT client;
+  GetClientRect(window, &client);
+
+  // The parent chooses colours and background, as it does for a static control.
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(GetParent(window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
+  FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+
+  const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const SelectGuard selectFont(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  if (!IsWindowEnabled(window)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  const std::wstring text = NormalizeLineBreaks(WindowTextW(window));
+  // Lines break a little short of the right edge: a renderer may draw a line
+  // somewhat wider than it measures it (Wine's substitutes for Tahoma do), and
+  // the last glyph must not be cut off.
+  RECT wrap = client;
+  wrap.right -= std::max<LONG>(2, (client.right - client.left) / 40);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &wrap,
+            DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+}
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills the background
+    case WM_SETFONT:
+      SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+      if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(window, GWLP_USERDATA);
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_ENABLE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+std::wstring NormalizeLineBreaks(const std::wstring& text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsBreak(text[i])) {
+      result += text[i];
+      continue;
+    }
+    // A pair of two different break characters is one break.
+    if (i + 1 < text.size() && IsBreak(text[i + 1]) && text[i + 1] != text[i]) ++i;
+    result += L'\n';
+  }
+  return result;
+}
+
+void RegisterLabelClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = LabelProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kLabelClass;
+  RegisterClassExW(&windowClass);
+}
+
+}  // namespace tolmera::wizard::win32
