@@ -11,7 +11,7 @@ declare -A group
 group[build]="cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev python3 zip unzip libssl-dev"
 group[wine]="wine wine64 xvfb xdotool x11-utils imagemagick locales xauth"
 group[peers]="zip unzip p7zip-full libarchive-tools python3"
-group[fuzz]="clang libclang-rt-14-dev"
+group[fuzz]="clang libclang-rt-14-dev zip python3"
 
 wanted=()
 for g in "$@"; do
