@@ -5,12 +5,14 @@
 # or a private Xvfb). Wine runs in the Russian locale (ANSI 1251, OEM 866).
 # Screenshots of the end-to-end tests go to artifacts/e2e/.
 #
-#   scripts/test.sh [native] [asan] [windows]    (default: all three)
+# Last, each libFuzzer target runs for a bounded time on its seed corpus.
+#
+#   scripts/test.sh [native] [asan] [windows] [fuzz]    (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stages=("$@")
-[[ ${#stages[@]} -gt 0 ]] || stages=(native asan windows)
+[[ ${#stages[@]} -gt 0 ]] || stages=(native asan windows fuzz)
 jobs=$(nproc)
 
 scripts/deps.sh build wine peers
@@ -33,6 +35,9 @@ for stage in "${stages[@]}"; do
         # prefix's temporary folder.
         ctest --test-dir build/windows --output-on-failure -j 1
       )
+      ;;
+    fuzz)
+      scripts/fuzz.sh "${TOLMERA_FUZZ_SECONDS:-20}"
       ;;
     *)
       echo "test.sh: unknown stage '$stage'" >&2
