@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/crypto/byte_order.h"
 #include "engine/crypto/cpu_features.h"
 
 namespace tolmera::engine {
@@ -56,17 +57,6 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeTe() {
 }
 
 constexpr auto kTe = MakeTe();
-
-uint32_t LoadBig32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-void StoreBig32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 uint32_t SubWord(uint32_t w) {
   return uint32_t{kSbox[w >> 24]} << 24 | uint32_t{kSbox[(w >> 16) & 0xFF]} << 16 |

@@ -48,11 +48,16 @@ TOLMERA_AES_TARGET void AesCounterBlocksAesNi(const uint8_t* roundBytes, int rou
   uint64_t next = counter;
 
   for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
+    // The lane loops are unrolled so the eight blocks stay in registers and
+    // their rounds overlap in the pipeline.
     __m128i lane[kLanes];
+#pragma GCC unroll 8
     for (int i = 0; i < kLanes; ++i) lane[i] = _mm_xor_si128(CounterBlock(++next), rk[0]);
     for (int r = 1; r < rounds; ++r) {
+#pragma GCC unroll 8
       for (int i = 0; i < kLanes; ++i) lane[i] = _mm_aesenc_si128(lane[i], rk[r]);
     }
+#pragma GCC unroll 8
     for (int i = 0; i < kLanes; ++i) {
       lane[i] = _mm_aesenclast_si128(lane[i], rk[rounds]);
       StoreBlock(out + 16 * i, _mm_xor_si128(lane[i], LoadBlock(in + 16 * i)));

@@ -1,5 +1,7 @@
 #include "engine/crypto/crc32.h"
 
+#include "engine/crypto/byte_order.h"
+
 namespace tolmera::engine {
 
 namespace {
@@ -25,10 +27,6 @@ constexpr SliceTables MakeSliceTables() {
 }
 
 constexpr SliceTables kSlices = MakeSliceTables();
-
-uint32_t LoadLittle32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/crypto/byte_order.h"
 #include "engine/crypto/cpu_features.h"
 
 namespace tolmera::engine {
@@ -11,17 +12,6 @@ namespace {
 
 constexpr uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-uint32_t LoadBig32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-void StoreBig32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
 }  // namespace
 
 void Sha1CompressPortable(uint32_t state[5], const uint8_t* data, size_t blocks) {
@@ -29,35 +19,29 @@ void Sha1CompressPortable(uint32_t state[5], const uint8_t* data, size_t blocks)
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBig32(data + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    for (int t = 0; t < 80; ++t) {
-      uint32_t word;
-      if (t < 16) {
-        word = w[t];
-      } else {
-        word = Rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
-        w[t & 15] = word;
-      }
-      uint32_t f, k;
-      if (t < 20) {
-        f = (b & c) | (~b & d);
-        k = 0x5A827999;
-      } else if (t < 40) {
-        f = b ^ c ^ d;
-        k = 0x6ED9EBA1;
-      } else if (t < 60) {
-        f = (b & c) | (b & d) | (c & d);
-        k = 0x8F1BBCDC;
-      } else {
-        f = b ^ c ^ d;
-        k = 0xCA62C1D6;
-      }
+    auto round = [&](uint32_t f, uint32_t k, uint32_t word) {
       const uint32_t next = Rotl(a, 5) + f + e + k + word;
       e = d;
       d = c;
       c = Rotl(b, 30);
       b = a;
       a = next;
-    }
+    };
+    // The message schedule in a 16-word ring: word t replaces word t - 16.
+    auto schedule = [&](int t) {
+      return w[t & 15] = Rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
+    };
+    // One loop per round function, so no round branches on its number.
+#pragma GCC unroll 4
+    for (int t = 0; t < 16; ++t) round((b & c) | (~b & d), 0x5A827999, w[t]);
+#pragma GCC unroll 4
+    for (int t = 16; t < 20; ++t) round((b & c) | (~b & d), 0x5A827999, schedule(t));
+#pragma GCC unroll 4
+    for (int t = 20; t < 40; ++t) round(b ^ c ^ d, 0x6ED9EBA1, schedule(t));
+#pragma GCC unroll 4
+    for (int t = 40; t < 60; ++t) round((b & c) | (d & (b | c)), 0x8F1BBCDC, schedule(t));
+#pragma GCC unroll 4
+    for (int t = 60; t < 80; ++t) round(b ^ c ^ d, 0xCA62C1D6, schedule(t));
     state[0] += a;
     state[1] += b;
     state[2] += c;
