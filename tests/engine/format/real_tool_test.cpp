@@ -205,15 +205,20 @@ TEST(RealToolArchiveTest, OurRecordsListWhatPythonLists) {
   }
 }
 
+// Two layouts: a prefix whose length the offsets include, with ZIP64 end
+// records and a comment; and a prefix the offsets ignore, with a trailer
+// after the end record (Python finds the prefix from the directory's
+// position and reports file positions in both).
 TEST(RealToolArchiveTest, PythonReadsWhatOurWriterMakes) {
   if (!HaveTools()) GTEST_SKIP() << "zip or python3 missing";
   using test::Bytes;
   using test::Zip64Use;
-  test::ZipArchiveSpec spec;
-  spec.prefix = Bytes("a self-extractor image would be here");
-  spec.offsetsIncludePrefix = true;
-  spec.comment = "archive comment";
-  spec.entries = {
+  test::ZipArchiveSpec adjusted;
+  adjusted.prefix = Bytes("a self-extractor image would be here");
+  adjusted.offsetsIncludePrefix = true;
+  adjusted.comment = "archive comment";
+  adjusted.zip64EndRecord = true;
+  adjusted.entries = {
       {.name = "stored.txt", .data = Bytes("stored bytes")},
       {.name = "deflated.txt", .data = Repeated("abc", 1000), .deflate = true},
       {.name = "signed.txt", .data = Bytes("after it a descriptor"), .deflate = true,
@@ -225,22 +230,34 @@ TEST(RealToolArchiveTest, PythonReadsWhatOurWriterMakes) {
       {.name = "\xCE\xB1\xCE\xBB.txt", .data = Bytes("utf-8 name"), .flags = kFlagUtf8Name},
       {.name = "folder/", .externalAttributes = 0x10},
   };
-  spec.zip64EndRecord = true;
-  const test::BuiltZip zip = test::BuildZip(spec);
+  test::ZipArchiveSpec trailing;
+  trailing.prefix = Bytes("prefix the offsets do not count");
+  trailing.entries = {
+      {.name = "a.txt", .data = Bytes("first")},
+      {.name = "b.txt", .data = Repeated("second ", 50), .deflate = true,
+       .descriptor = TZFDescriptorForm::kSigned64, .zip64 = Zip64Use::kMarked},
+  };
+  trailing.trailer = {1, 2, 3, 4, 5, 6};
 
-  TempFolder folder;
-  folder.Write("ours.zip", zip.bytes);
-  const auto listed = PythonListing(folder.quoted("ours.zip"));
-  ASSERT_EQ(listed.size(), spec.entries.size());
-  for (size_t i = 0; i < listed.size(); ++i) {
-    const auto& entry = spec.entries[i];
-    SCOPED_TRACE(entry.name);
-    EXPECT_EQ(listed[i].name, platform::Utf8ToUtf16(entry.name));
-    EXPECT_EQ(listed[i].size, entry.data.size());
-    EXPECT_EQ(listed[i].crc, test::Crc32(entry.data));
-    EXPECT_EQ(listed[i].headerOffset, zip.localHeaderPositions[i]);
+  for (const auto* spec : {&adjusted, &trailing}) {
+    const test::BuiltZip zip = test::BuildZip(*spec);
+    TempFolder folder;
+    folder.Write("ours.zip", zip.bytes);
+    const auto listed = PythonListing(folder.quoted("ours.zip"));
+    ASSERT_EQ(listed.size(), spec->entries.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+      const auto& entry = spec->entries[i];
+      SCOPED_TRACE(entry.name);
+      EXPECT_EQ(listed[i].name, platform::Utf8ToUtf16(entry.name));
+      EXPECT_EQ(listed[i].size, entry.data.size());
+      EXPECT_EQ(listed[i].crc, test::Crc32(entry.data));
+      EXPECT_EQ(listed[i].headerOffset, zip.localHeaderPositions[i]);
+    }
+    // Our test walker needs an exact comment length and absolute offsets.
+    if (spec == &adjusted) {
+      EXPECT_EQ(OurListing(zip.bytes), listed);
+    }
   }
-  EXPECT_EQ(OurListing(zip.bytes), listed);
 }
 
 }  // namespace
