@@ -61,7 +61,6 @@ class TempFolder {
     fs::create_directories(path_);
   }
   ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
   std::string quoted(const std::string& name = "") const { return "'" + (path_ / name).string() + "'"; }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     fs::create_directories((path_ / name).parent_path());
@@ -92,14 +91,12 @@ std::vector<Listed> PythonListing(const std::string& quotedPath) {
   size_t start = 0;
   while (start < out->size()) {
     const size_t end = out->find('\n', start);
-    Listed e;
     char name[1024] = {};
     unsigned long long offset, size, packed;
     unsigned crc;
     std::sscanf(out->substr(start, end - start).c_str(), "%llu\t%llu\t%llu\t%u\t%1023[^\n]", &offset,
                 &size, &packed, &crc, name);
-    e = {platform::Utf8ToUtf16(name), size, packed, crc, offset};
-    entries.push_back(e);
+    entries.push_back({platform::Utf8ToUtf16(name), size, packed, crc, offset});
     start = end + 1;
   }
   return entries;
