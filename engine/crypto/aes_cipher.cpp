@@ -12,30 +12,23 @@ namespace {
 
 constexpr uint8_t GfMul2(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1B : 0)); }
 
-constexpr uint8_t GfMul(uint8_t a, uint8_t b) {
-  uint8_t product = 0;
-  for (; b != 0; b >>= 1, a = GfMul2(a)) {
-    if (b & 1) product ^= a;
-  }
-  return product;
-}
-
 constexpr uint8_t Rotl8(uint8_t x, int n) { return static_cast<uint8_t>((x << n) | (x >> (8 - n))); }
 
 // The S-box from its definition: multiplicative inverse in GF(2^8), then the
-// affine map.
+// affine map. p walks the powers of the generator 3 and q the powers of its
+// inverse, so q is the inverse of p at every step.
 constexpr std::array<uint8_t, 256> MakeSbox() {
   std::array<uint8_t, 256> sbox{};
-  for (int x = 0; x < 256; ++x) {
-    uint8_t inverse = 0;
-    for (int y = 1; y < 256 && x != 0; ++y) {
-      if (GfMul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) {
-        inverse = static_cast<uint8_t>(y);
-        break;
-      }
-    }
-    sbox[x] = inverse ^ Rotl8(inverse, 1) ^ Rotl8(inverse, 2) ^ Rotl8(inverse, 3) ^ Rotl8(inverse, 4) ^ 0x63;
-  }
+  uint8_t p = 1, q = 1;
+  do {
+    p = static_cast<uint8_t>(p ^ GfMul2(p));  // p * 3
+    q ^= static_cast<uint8_t>(q << 1);        // q / 3
+    q ^= static_cast<uint8_t>(q << 2);
+    q ^= static_cast<uint8_t>(q << 4);
+    if (q & 0x80) q ^= 0x09;
+    sbox[p] = q ^ Rotl8(q, 1) ^ Rotl8(q, 2) ^ Rotl8(q, 3) ^ Rotl8(q, 4) ^ 0x63;
+  } while (p != 1);
+  sbox[0] = 0x63;
   return sbox;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/format/aes_block.h"
+#include "engine/format/zip_constants.h"
+
 namespace tolmera::engine {
 
 namespace {
@@ -142,11 +145,16 @@ bool TAESCryptoTransform::AuthenticationFailed(const TDirItem* /*entry*/, uint32
   return difference != 0;
 }
 
-TZFExtraField TAESCryptoTransform::GetExtraField() {
-  const uint8_t strength = keyLength_ == 16 ? 1 : keyLength_ == 24 ? 2 : 3;
-  return TZFExtraField{kAesExtraFieldId, kAesExtraFieldSize,
-                       {static_cast<uint8_t>(version_), static_cast<uint8_t>(version_ >> 8), 'A', 'E', strength,
-                        static_cast<uint8_t>(actualMethod_), static_cast<uint8_t>(actualMethod_ >> 8)}};
+TZFExtraBlock TAESCryptoTransform::GetExtraField() {
+  TZFAesBlock block;
+  block.VendorVersion = version_;
+  block.VendorID = 'A' | 'E' << 8;
+  block.KeyStrength = keyLength_ == 16 ? 1 : keyLength_ == 24 ? 2 : 3;
+  block.Method = actualMethod_;
+  TZFExtraBlock extra;
+  extra.HeaderID = kAesExtraId;
+  AppendRecord(extra.Data, block);
+  return extra;
 }
 
 }  // namespace tolmera::engine

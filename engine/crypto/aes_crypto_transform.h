@@ -17,8 +17,6 @@
 
 namespace tolmera::engine {
 
-inline constexpr uint16_t kAesExtraFieldId = 0x9901;
-inline constexpr uint16_t kAesExtraFieldSize = 7;
 inline constexpr int kAesAuthenticationCodeSize = 10;
 inline constexpr size_t kAesVerifierSize = 2;
 
@@ -53,7 +51,8 @@ class TAESCryptoTransform : public TZFCryptoTransform {
   // The entry and the CRC-32 are not consulted: an AES entry is judged by its
   // code alone, whatever its vendor version.
   bool AuthenticationFailed(const TDirItem* entry, uint32_t computedCrc32) override;
-  TZFExtraField GetExtraField() override;
+  // ID 0x9901: version, "AE", strength 1/2/3 from the key length, actual method.
+  TZFExtraBlock GetExtraField() override;
 
   uint16_t KeyLength() const { return keyLength_; }
 

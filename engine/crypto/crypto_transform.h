@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/extra_area.h"
 #include "platform/stream.h"
 
 namespace tolmera::engine {
@@ -17,13 +18,6 @@ struct TDirItem;
 enum TZFTransformMode : uint8_t {
   tmEncrypt = 0,  // writing
   tmDecrypt = 1,  // reading
-};
-
-// One extra-field block as the writing side stores it.
-struct TZFExtraField {
-  uint16_t HeaderId = 0;
-  uint16_t DataSize = 0;
-  std::vector<uint8_t> Data;
 };
 
 class TZFCryptoTransform {
@@ -61,7 +55,7 @@ class TZFCryptoTransform {
   // one read.
   virtual bool AuthenticationFailed(const TDirItem* entry, uint32_t computedCrc32) = 0;
   // The extra-field block that describes the encryption.
-  virtual TZFExtraField GetExtraField() = 0;
+  virtual TZFExtraBlock GetExtraField() = 0;
 
   TZFTransformMode TransformMode() const { return mode_; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pseudo_random.h"
+#include "engine/format/zip_constants.h"
 
 namespace tolmera::engine {
 
@@ -40,7 +41,7 @@ void PkzipEncryptBuffer(uint8_t* buffer, size_t count, TZFPkzipKeys& keys) {
 }
 
 uint8_t PkzipCheckByte(uint16_t localFlags, uint16_t localTime, uint32_t localCrc32) {
-  if (localFlags & kPkzipDataDescriptorFlag) return static_cast<uint8_t>(localTime >> 8);
+  if (localFlags & kFlagDataDescriptor) return static_cast<uint8_t>(localTime >> 8);
   return static_cast<uint8_t>(localCrc32 >> 24);
 }
 

@@ -19,8 +19,6 @@ struct TZFPkzipKeys {
 };
 
 inline constexpr size_t kPkzipHeaderSize = 12;
-// General-purpose flag bit 3: CRC and sizes follow the data in a descriptor.
-inline constexpr uint16_t kPkzipDataDescriptorFlag = 0x0008;
 
 // Start values, then one update per password byte (raw bytes, first first).
 // An empty password leaves the start values.

@@ -71,9 +71,9 @@ TEST(AesTransform, SizesAndExtraFieldPerStrength) {
     TAESCryptoTransform transform(s.bits, 2, 8);
     EXPECT_EQ(transform.GetHeaderSize(), s.headerSize);
     EXPECT_EQ(transform.GetAuthenticationCodeSize(), 10);
-    const TZFExtraField field = transform.GetExtraField();
-    EXPECT_EQ(field.HeaderId, 0x9901);
-    EXPECT_EQ(field.DataSize, 7);
+    const TZFExtraBlock field = transform.GetExtraField();
+    EXPECT_EQ(field.HeaderID, 0x9901);
+    EXPECT_EQ(field.DataSize(), 7);
     EXPECT_EQ(field.Data, (std::vector<uint8_t>{0x02, 0x00, 'A', 'E', s.strengthByte, 0x08, 0x00}));
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/crypto/aes_crypto_transform.h"
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pkzip_cipher.h"
+#include "engine/format/zip_constants.h"
 #include "platform/byte_reader.h"
 #include "tests/engine/crypto/crypto_test_support.h"
 
@@ -90,7 +91,7 @@ LocalEntry ParseLocalEntry(const std::vector<uint8_t>& bytes) {
   while (extra.ok() && extra.remaining() >= 4) {
     const uint16_t id = extra.u16();
     platform::ByteReader block = extra.sub(extra.u16());
-    if (id == kAesExtraFieldId) {
+    if (id == kAesExtraId) {
       block.skip(4);  // vendor version, vendor ID
       entry.aesStrength = block.u8();
       entry.aesMethod = block.u16();
@@ -177,7 +178,7 @@ TOLMERA_BOTH_PATHS(ToolFixtures);
 // only the time check accepts the right password.
 TEST(ToolFixtures, InfoZipEntryIsCheckedAgainstTheTime) {
   const LocalEntry entry = ParseLocalEntry(test::FromHex(kInfoZipTraditional));
-  ASSERT_TRUE(entry.flags & kPkzipDataDescriptorFlag);
+  ASSERT_TRUE(entry.flags & kFlagDataDescriptor);
   ASSERT_NE(entry.crc32 >> 24, static_cast<uint32_t>(entry.time >> 8));
   platform::MemoryStream stream(entry.data);
   TZFPkzipKeys keys;
