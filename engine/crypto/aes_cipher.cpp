@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "engine/crypto/byte_order.h"
 #include "engine/crypto/cpu_features.h"
@@ -11,8 +12,6 @@ namespace tolmera::engine {
 namespace {
 
 constexpr uint8_t GfMul2(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1B : 0)); }
-
-constexpr uint8_t Rotl8(uint8_t x, int n) { return static_cast<uint8_t>((x << n) | (x >> (8 - n))); }
 
 // The S-box from its definition: multiplicative inverse in GF(2^8), then the
 // affine map. p walks the powers of the generator 3 and q the powers of its
@@ -26,15 +25,13 @@ constexpr std::array<uint8_t, 256> MakeSbox() {
     q ^= static_cast<uint8_t>(q << 2);
     q ^= static_cast<uint8_t>(q << 4);
     if (q & 0x80) q ^= 0x09;
-    sbox[p] = q ^ Rotl8(q, 1) ^ Rotl8(q, 2) ^ Rotl8(q, 3) ^ Rotl8(q, 4) ^ 0x63;
+    sbox[p] = q ^ std::rotl(q, 1) ^ std::rotl(q, 2) ^ std::rotl(q, 3) ^ std::rotl(q, 4) ^ 0x63;
   } while (p != 1);
   sbox[0] = 0x63;
   return sbox;
 }
 
 constexpr std::array<uint8_t, 256> kSbox = MakeSbox();
-
-constexpr uint32_t Rotr32(uint32_t x, int n) { return (x >> n) | (x << ((32 - n) & 31)); }
 
 // kTe[k][x]: SubBytes, ShiftRows and MixColumns of byte x in row k, as a
 // column word; a round is four look-ups per column.
@@ -44,7 +41,7 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeTe() {
     const uint8_t s = kSbox[x];
     const uint32_t word = uint32_t{GfMul2(s)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 |
                           uint32_t{static_cast<uint8_t>(GfMul2(s) ^ s)};
-    for (int k = 0; k < 4; ++k) te[k][x] = Rotr32(word, 8 * k);
+    for (int k = 0; k < 4; ++k) te[k][x] = std::rotr(word, 8 * k);
   }
   return te;
 }

@@ -1,6 +1,7 @@
 #include "engine/crypto/sha1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/crypto/byte_order.h"
@@ -8,28 +9,22 @@
 
 namespace tolmera::engine {
 
-namespace {
-
-constexpr uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-}  // namespace
-
 void Sha1CompressPortable(uint32_t state[5], const uint8_t* data, size_t blocks) {
   for (; blocks > 0; --blocks, data += kSha1BlockLength) {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBig32(data + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
     auto round = [&](uint32_t f, uint32_t k, uint32_t word) {
-      const uint32_t next = Rotl(a, 5) + f + e + k + word;
+      const uint32_t next = std::rotl(a, 5) + f + e + k + word;
       e = d;
       d = c;
-      c = Rotl(b, 30);
+      c = std::rotl(b, 30);
       b = a;
       a = next;
     };
     // The message schedule in a 16-word ring: word t replaces word t - 16.
     auto schedule = [&](int t) {
-      return w[t & 15] = Rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
+      return w[t & 15] = std::rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
     };
     // One loop per round function, so no round branches on its number.
 #pragma GCC unroll 4
