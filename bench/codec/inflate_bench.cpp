@@ -22,94 +22,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "engine/codec/deflater.h"
 #include "engine/codec/inflater.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
+#include "tests/engine/codec/test_data.h"
 
 namespace {
 
 using tolmera::engine::kCodecChunkSize;
+using tolmera::engine::testing::DataKind;
+using tolmera::engine::testing::TestDataSource;
 using tolmera::platform::FileStream;
 namespace FileMode = tolmera::platform::FileMode;
 
 constexpr size_t kMiB = 1024 * 1024;
 constexpr int kRounds = 5;
 
-// ---- Data
-
-class MixedSource {
- public:
-  explicit MixedSource(uint32_t seed) : state_(seed) {}
-
-  // Fills `out` with the next bytes of the mix: segments of up to 256 KiB,
-  // each text-like, random or runs.
-  void Fill(std::vector<uint8_t>& out) {
-    for (uint8_t& byte : out) {
-      if (left_ == 0) NextSegment();
-      --left_;
-      byte = NextByte();
-    }
-  }
-
- private:
-  enum Kind { kText, kRandom, kRuns };
-
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  void NextSegment() {
-    kind_ = static_cast<Kind>(Next() % 3);
-    left_ = 1 + Next() % (256 * 1024);
-    word_.clear();
-    word_at_ = 0;
-    run_left_ = 0;
-  }
-  uint8_t NextByte() {
-    switch (kind_) {
-      case kText:
-        if (word_at_ == word_.size()) NextWord();
-        return static_cast<uint8_t>(word_[word_at_++]);
-      case kRandom:
-        return static_cast<uint8_t>(Next() >> 24);
-      case kRuns:
-        if (run_left_ == 0) {
-          run_left_ = 1 + Next() % 4096;
-          run_byte_ = static_cast<uint8_t>(Next());
-        }
-        --run_left_;
-        return run_byte_;
-    }
-    return 0;
-  }
-  void NextWord() {
-    static const char* const kWords[] = {"archive", "entry", "folder", "the", "of", "and",
-                                         "setup",   "file",  "wizard", "to",  "is", "data"};
-    word_ = Next() % 8 == 0 ? std::to_string(Next() % 100000) : kWords[Next() % std::size(kWords)];
-    word_ += Next() % 12 == 0 ? '\n' : ' ';
-    word_at_ = 0;
-  }
-
-  uint32_t state_;
-  Kind kind_ = kText;
-  size_t left_ = 0;
-  std::string word_;
-  size_t word_at_ = 0;
-  size_t run_left_ = 0;
-  uint8_t run_byte_ = 0;
-};
-
 // Deflates `total` bytes of the mix into `path`; returns the compressed size.
 uint64_t WriteCompressed(const std::u16string& path, uint64_t total, unsigned mode) {
   FileStream file(path, FileMode::Create);
   tolmera::engine::TZFDeflater deflater(mode);
-  MixedSource source(12345);
+  TestDataSource source(DataKind::kMixed, 12345);
   std::vector<uint8_t> block;
   uint64_t written = 0;
   for (uint64_t done = 0; done < total;) {

@@ -3,89 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 
 #include "engine/codec/deflater.h"
 
 namespace tolmera::engine::testing {
-
-namespace {
-
-// xorshift32: the same sequence on every platform.
-class Random {
- public:
-  explicit Random(uint32_t seed) : state_(seed ? seed : 1) {}
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  uint32_t Below(uint32_t limit) { return Next() % limit; }
-
- private:
-  uint32_t state_;
-};
-
-void AppendText(std::vector<uint8_t>& out, size_t size, Random& random) {
-  static const char* const kWords[] = {"archive", "entry", "folder", "the", "of", "and",
-                                       "setup",   "file",  "wizard", "to",  "is", "data"};
-  while (out.size() < size) {
-    std::string word = kWords[random.Below(std::size(kWords))];
-    if (random.Below(8) == 0) word = std::to_string(random.Below(100000));
-    word += random.Below(12) == 0 ? '\n' : ' ';
-    out.insert(out.end(), word.begin(), word.end());
-  }
-  out.resize(size);
-}
-
-void AppendRandom(std::vector<uint8_t>& out, size_t size, Random& random) {
-  while (out.size() < size) out.push_back(static_cast<uint8_t>(random.Next() >> 24));
-}
-
-void AppendRuns(std::vector<uint8_t>& out, size_t size, Random& random) {
-  while (out.size() < size) {
-    const size_t run = std::min<size_t>(1 + random.Below(64 * 1024), size - out.size());
-    out.insert(out.end(), run, static_cast<uint8_t>(random.Next()));
-  }
-}
-
-}  // namespace
-
-std::vector<uint8_t> TextLike(size_t size, uint32_t seed) {
-  Random random(seed);
-  std::vector<uint8_t> out;
-  AppendText(out, size, random);
-  return out;
-}
-
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
-  Random random(seed);
-  std::vector<uint8_t> out;
-  AppendRandom(out, size, random);
-  return out;
-}
-
-std::vector<uint8_t> Runs(size_t size, uint32_t seed) {
-  Random random(seed);
-  std::vector<uint8_t> out;
-  AppendRuns(out, size, random);
-  return out;
-}
-
-std::vector<uint8_t> Mixed(size_t size, uint32_t seed) {
-  Random random(seed);
-  std::vector<uint8_t> out;
-  while (out.size() < size) {
-    const size_t end = std::min<size_t>(out.size() + 1 + random.Below(256 * 1024), size);
-    switch (random.Below(3)) {
-      case 0: AppendText(out, end, random); break;
-      case 1: AppendRandom(out, end, random); break;
-      default: AppendRuns(out, end, random); break;
-    }
-  }
-  return out;
-}
 
 std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, unsigned mode) {
   TZFDeflater deflater(mode);

@@ -1,4 +1,4 @@
-// Test data and drivers shared by the codec tests.
+// Compressing and inflating drivers shared by the codec tests.
 #pragma once
 
 #include <cstddef>
@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "engine/codec/inflater.h"
+#include "tests/engine/codec/test_data.h"
 
 namespace tolmera::engine::testing {
-
-// Deterministic data of the three kinds an archive meets: words and numbers
-// (compresses a few times), random bytes (does not compress), runs of repeated
-// bytes (compresses a thousand times), and the three interleaved.
-std::vector<uint8_t> TextLike(size_t size, uint32_t seed = 1);
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed = 2);
-std::vector<uint8_t> Runs(size_t size, uint32_t seed = 3);
-std::vector<uint8_t> Mixed(size_t size, uint32_t seed = 4);
 
 // Raw deflate data of `data`, made by TZFDeflater in the mode's block size.
 std::vector<uint8_t> DeflateRaw(std::span<const uint8_t> data, unsigned mode);
