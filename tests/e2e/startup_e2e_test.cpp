@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/wizard_driver.h"
 #include "tests/support/temp_dir.h"
@@ -27,7 +28,9 @@ std::wstring StubPath() {
 
 void Screenshot(HWND window, const std::wstring& name) {
   const std::wstring folder = ArtifactsFolder();
-  if (!folder.empty()) EXPECT_TRUE(SaveScreenshot(window, folder + L"\\" + name)) << "screenshot";
+  if (!folder.empty()) {
+    EXPECT_TRUE(SaveScreenshot(window, folder + L"\\" + name)) << "screenshot";
+  }
 }
 
 class StartupE2E : public ::testing::Test {
@@ -88,7 +91,7 @@ TEST_F(StartupE2E, BareStubKeepsItsDesignTimeTexts) {
   HWND window = wizard.WaitForWindow(ids::kMainWindowClass, kWindowTimeoutMs);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(WindowText(window), L"Tolmera");
-  EXPECT_EQ(ControlText(window, ids::Label26).find(L"Программа установит"), std::wstring::npos);
+  EXPECT_EQ(ControlText(window, ids::Label26), L"Программа установит <ArchiveName>\r\nна Ваш компьютер.");
   EXPECT_EQ(wizard.FindWindowOfClass(ids::kLanguageDialogClass), nullptr);
   EXPECT_TRUE(IsControlVisible(window, ids::kPanelOfPageWelcome));
   Screenshot(window, L"bare-stub.png");
@@ -114,7 +117,8 @@ TEST_F(StartupE2E, SplitInstallerShowsItsWindowOnlyAfterThePauseAndTheJoin) {
 
   std::error_code error;
   EXPECT_EQ(std::filesystem::file_size(joinedFile_, error), std::filesystem::file_size(whole));
-  std::ifstream joined(joinedFile_, std::ios::binary), expected(whole, std::ios::binary);
+  std::ifstream joined(std::filesystem::path(joinedFile_), std::ios::binary);
+  std::ifstream expected(std::filesystem::path(whole), std::ios::binary);
   EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(joined), {}, std::istreambuf_iterator<char>(expected)))
       << "arh.tmp holds exactly the joined bytes";
 }

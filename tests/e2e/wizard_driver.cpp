@@ -1,5 +1,6 @@
 #include "tests/e2e/wizard_driver.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -172,7 +173,8 @@ std::wstring ArtifactsFolder() {
   const DWORD n = GetEnvironmentVariableW(L"TOLMERA_ARTIFACTS", buffer, 1024);
   if (n == 0 || n >= 1024) return {};
   const std::wstring folder = WindowsPath(buffer);
-  CreateDirectoryW(folder.c_str(), nullptr);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(folder), ignored);
   return folder;
 }
 
