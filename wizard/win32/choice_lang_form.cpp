@@ -3,6 +3,7 @@
 #include "wizard/win32/control_ids.h"
 #include "wizard/win32/dpi.h"
 #include "wizard/win32/window_binding.h"
+#include "wizard/win32/window_class.h"
 
 namespace tolmera::wizard::win32 {
 
@@ -31,23 +32,13 @@ const ControlSpec kControls[] = {
     {ids::LangButton2, ControlKind::Button, kNoPage, 160, 88, 75, 25, L"Отмена"},
 };
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  if (GetClassInfoExW(instance, ids::kLanguageDialogClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = ids::kLanguageDialogClass;
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 TChoiceLangForm::TChoiceLangForm(HWND owner) : controls_(kControls, kFonts) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-  RegisterWindowClass(instance, WindowProc);
+  RegisterWindowClass(instance, {.name = ids::kLanguageDialogClass,
+                                 .procedure = WindowProc,
+                                 .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   CreateWindowExW(kExStyle, ids::kLanguageDialogClass, L"Выбирете язык установки", kStyle, CW_USEDEFAULT,
                   CW_USEDEFAULT, kClientWidth, kClientHeight, owner, nullptr, instance, this);
   if (!window_) return;

@@ -11,6 +11,7 @@
 #include "wizard/win32/picture_control.h"
 #include "wizard/win32/resource_ids.h"
 #include "wizard/win32/window_binding.h"
+#include "wizard/win32/window_class.h"
 #include "wizard/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
@@ -60,20 +61,9 @@ int IdOf(const ControlId (&table)[N], Control control) {
   return 0;
 }
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  if (GetClassInfoExW(instance, ids::kMainWindowClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TOLMERA_APP_ICON), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TOLMERA_APP_ICON), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = ids::kMainWindowClass;
-  RegisterClassExW(&windowClass);
+HICON AppIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TOLMERA_APP_ICON), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
 // The design-time state that the table cannot hold.
@@ -90,7 +80,11 @@ TDlgMain::TDlgMain(HINSTANCE instance, std::u16string applicationTitle)
     : controls_(MainWindowControls(), MainWindowFonts()), applicationTitle_(std::move(applicationTitle)) {
   RegisterLabelClass(instance);
   RegisterPictureClass(instance);
-  RegisterWindowClass(instance, WindowProc);
+  RegisterWindowClass(instance, {.name = ids::kMainWindowClass,
+                                 .procedure = WindowProc,
+                                 .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                                 .icon = AppIcon(instance, SM_CXICON, SM_CYICON),
+                                 .smallIcon = AppIcon(instance, SM_CXSMICON, SM_CYSMICON)});
   CreateWindowExW(kExStyle, ids::kMainWindowClass, kMainDesignCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   kMainClientWidth, kMainClientHeight, nullptr, nullptr, instance, this);
   if (!window_) return;
@@ -135,9 +129,11 @@ LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return reinterpret_cast<LRESULT>(
           controls_.SurfaceBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) OnDeactivate();
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_SETFOCUS:
-      // Keyboard focus goes to the first control that takes it.
-      if (const HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
+      OnSetFocus();
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -172,6 +168,19 @@ void TDlgMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.Layout(dpi);
+}
+
+void TDlgMain::OnDeactivate() {
+  const HWND focus = GetFocus();
+  lastFocus_ = focus && IsChild(window_, focus) ? focus : nullptr;
+}
+
+// The control that had the focus when the window was left gets it back;
+// otherwise the first control that takes it.
+void TDlgMain::OnSetFocus() {
+  HWND target = lastFocus_;
+  if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = GetNextDlgTabItem(window_, nullptr, FALSE);
+  if (target) SetFocus(target);
 }
 
 // Closing by the title bar ends the application like Cancel: it ends when

@@ -52,6 +52,8 @@ class TDlgMain final : public WizardView {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int notification);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnDeactivate();
+  void OnSetFocus();
   void OnClose();
 
   // The window of `control`; nullptr for a language dialog control before the
@@ -63,6 +65,7 @@ class TDlgMain final : public WizardView {
   FormControls controls_;
   std::unique_ptr<TChoiceLangForm> languageDialog_;
   std::u16string applicationTitle_;
+  HWND lastFocus_ = nullptr;  // the focused control when the window was deactivated
   bool terminateRequested_ = false;
 };
 

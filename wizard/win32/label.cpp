@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wizard/win32/gdi.h"
+#include "wizard/win32/window_class.h"
 #include "wizard/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
@@ -82,14 +83,7 @@ std::wstring NormalizeLineBreaks(const std::wstring& text) {
 }
 
 void RegisterLabelClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = LabelProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kLabelClass;
-  RegisterClassExW(&windowClass);
+  RegisterWindowClass(instance, {.name = kLabelClass, .procedure = LabelProc, .style = CS_HREDRAW | CS_VREDRAW});
 }
 
 }  // namespace tolmera::wizard::win32

@@ -1,6 +1,7 @@
 #include "wizard/win32/picture_control.h"
 
 #include "wizard/win32/gdi.h"
+#include "wizard/win32/window_class.h"
 
 namespace tolmera::wizard::win32 {
 
@@ -30,14 +31,7 @@ LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void RegisterPictureClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = PictureProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kPictureClass;
-  RegisterClassExW(&windowClass);
+  RegisterWindowClass(instance, {.name = kPictureClass, .procedure = PictureProc, .style = CS_HREDRAW | CS_VREDRAW});
 }
 
 void SetPicture(HWND window, Picture picture) {
