@@ -1,0 +1,211 @@
+#include "engine/catalogue/dir_manager.h"
+
+#include <array>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/catalogue/catalogue_item.h"
+#include "engine/catalogue/end_record_search.h"
+#include "engine/catalogue/local_header_scan.h"
+#include "engine/catalogue/prefix_correction.h"
+#include "engine/catalogue/stream_window.h"
+#include "engine/errors/ezf_exception.h"
+#include "platform/errors.h"
+#include "platform/file_stream.h"
+
+namespace tolmera::engine {
+
+namespace {
+
+// The record at `position`, or empty when it does not lie wholly in the stream.
+template <class Record>
+std::optional<Record> ReadRecordAt(platform::Stream& stream, int64_t position) {
+  if (position < 0 || position > stream.Size() - static_cast<int64_t>(Record::kSize)) return std::nullopt;
+  std::array<uint8_t, Record::kSize> bytes;
+  stream.Seek(position, platform::SeekOrigin::Begin);
+  stream.ReadBuffer(bytes.data(), bytes.size());
+  platform::ByteReader reader(bytes);
+  return ReadRecord<Record>(reader);
+}
+
+}  // namespace
+
+TZFDirManager::TZFDirManager(platform::Stream& stream, TZFCatalogueHost& archiver, bool isNewArchive)
+    : ArchiveStream(&stream),
+      IsNewArchive(isNewArchive),
+      ForeignStream(archiver.OwnStream() != &stream),
+      Archiver(archiver) {
+  ResetCatalogue();
+  if (!isNewArchive) return;
+  archiver.SetFirstVolume();
+  const std::u16string stub = archiver.SFXStub();
+  if (stub.empty()) return;
+  platform::FileStream stubFile(stub, platform::FileMode::OpenRead | platform::FileMode::ShareDenyWrite);
+  const int64_t stubSize = stubFile.Size();
+  stream.Seek(0, platform::SeekOrigin::Begin);
+  stream.CopyFrom(stubFile, stubSize);
+  PrefixLength = stubSize;
+}
+
+void TZFDirManager::ResetCatalogue() {
+  Catalogue.Clear();
+  EndRecord = TZFEndRecord{};
+}
+
+bool TZFDirManager::FindEndRecord(TZFEndRecord& record, int64_t& position, uint32_t signature) {
+  position = -1;
+  CommentBytes.clear();
+  record = TZFEndRecord{};
+  record.Signature = 0;
+  auto found = SearchEndRecord(*ArchiveStream, signature);
+  if (!found) return false;
+  record = found->Record;
+  position = found->Position;
+  CommentBytes = std::move(found->CommentBytes);
+  return true;
+}
+
+bool TZFDirManager::ProbeArchive() {
+  int64_t position;
+  const bool found = FindEndRecord(EndRecord, position);
+  return Archiver.AcceptDamagedArchives() || found;
+}
+
+bool TZFDirManager::SwitchesVolumes() const { return Archiver.IsMultiVolume() && !ForeignStream; }
+
+int64_t TZFDirManager::ReadZip64EndRecord(int64_t locatorAt) {
+  const int64_t behindLocator = locatorAt - static_cast<int64_t>(TZFZip64EndRecord::kSize);
+  if (behindLocator > 0) {
+    // Where the locator points; when a prefix went before the archive without
+    // the offsets being adjusted, that misses, and the record stands right
+    // before the locator.
+    const uint64_t pointed = Zip64Locator.EndRecordOffset;
+    const int64_t candidates[] = {
+        pointed <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? static_cast<int64_t>(pointed) : -1,
+        behindLocator};
+    for (const int64_t at : candidates) {
+      const auto record = ReadRecordAt<TZFZip64EndRecord>(*ArchiveStream, at);
+      if (record && record->Signature == kZip64EndRecordSignature) {
+        Zip64EndRecord = *record;
+        return at;
+      }
+    }
+  }
+  RaiseZFError(40);
+}
+
+void TZFDirManager::LoadCatalogue() {
+  ResetCatalogue();
+  PrefixLength = 0;
+  HasZip64 = false;
+  int64_t directoryEnd;  // where the end records start
+  if (!FindEndRecord(EndRecord, directoryEnd)) return RebuildByScan();
+
+  const int64_t locatorAt = directoryEnd - static_cast<int64_t>(TZFZip64Locator::kSize);
+  if (locatorAt > 0) {
+    const auto locator = ReadRecordAt<TZFZip64Locator>(*ArchiveStream, locatorAt);
+    if (locator && locator->Signature == kZip64LocatorSignature) {
+      Zip64Locator = *locator;
+      HasZip64 = true;
+      directoryEnd = ReadZip64EndRecord(locatorAt);
+    }
+  }
+  if (!HasZip64 && EndRecord.TotalEntries == kZip64Marker16) return RebuildByScan();
+
+  const int32_t startVolume = EndRecord.DirectoryDisk != kZip64Marker16
+                                  ? EndRecord.DirectoryDisk
+                                  : (HasZip64 ? static_cast<int32_t>(Zip64EndRecord.DirectoryDisk) : 0);
+  const int32_t lastVolume = EndRecord.ThisDisk != kZip64Marker16
+                                 ? EndRecord.ThisDisk
+                                 : (HasZip64 ? static_cast<int32_t>(Zip64Locator.TotalDisks) - 1 : 0);
+  Archiver.SetVolumeNumbers(startVolume, lastVolume);
+  const bool switchVolumes = SwitchesVolumes();
+  if (switchVolumes) ArchiveStream = &Archiver.SwitchToVolume(startVolume);
+
+  const uint64_t directorySize = HasZip64 ? Zip64EndRecord.DirectorySize : EndRecord.DirectorySize;
+  const uint64_t count = HasZip64 ? (Zip64EndRecord.TotalEntries & 0xFFFFFFFF) : EndRecord.TotalEntries;
+  int64_t directoryStart = directoryEnd - static_cast<int64_t>(std::min<uint64_t>(directorySize, INT64_MAX));
+  if (switchVolumes) {
+    const uint64_t offset = HasZip64 ? Zip64EndRecord.DirectoryOffset : EndRecord.DirectoryOffset;
+    directoryStart = static_cast<int64_t>(std::min<uint64_t>(offset, INT64_MAX));
+  }
+  try {
+    ReadCentralDirectory(directoryStart, directorySize, count, switchVolumes);
+  } catch (const Exception&) {
+    if (!Archiver.AcceptDamagedArchives()) throw;
+    return RebuildByScan();
+  }
+
+  if (!Archiver.AcceptDamagedArchives() && !Archiver.IsMultiVolume()) {
+    uint64_t packed = 0;
+    for (int32_t i = 0; i < Catalogue.Count(); ++i) packed += EntryCompressedSize(Catalogue.ItemAt(i));
+    if (packed > static_cast<uint64_t>(ArchiveStream->Size())) RaiseZFError(57);
+  }
+  if (lastVolume == 0) PrefixLength = DetectPrefixLength(*ArchiveStream, Catalogue, directoryEnd);
+  CorrectHeaderOffsets(Catalogue, PrefixLength);
+}
+
+void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t directorySize, uint64_t count,
+                                         bool switchVolumes) {
+  // Every central header takes 46 bytes at least: a larger count is a damaged
+  // directory, not a reason to allocate. So is a directory before the stream.
+  constexpr uint64_t kHeader = TZFCentralDirHeader::kSize;
+  if (count > directorySize / kHeader || count > static_cast<uint64_t>(INT32_MAX) || directoryStart < 0) {
+    RaiseZFError(48);
+  }
+  Catalogue.SetCount(static_cast<int32_t>(count));
+  DirectoryStart = directoryStart;
+  auto window = std::make_unique<TZFStreamWindow>(*ArchiveStream, ArchiveStream->Size());
+  int64_t at = directoryStart;
+  for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
+    if (switchVolumes && window->Size() - at < static_cast<int64_t>(kHeader)) {
+      ArchiveStream = &Archiver.SwitchToVolume(Archiver.CurrentVolume() + 1);
+      window = std::make_unique<TZFStreamWindow>(*ArchiveStream, ArchiveStream->Size());
+      at = 0;
+    }
+    if (i == 0) DirectoryStart = at;
+    platform::ByteReader fixed(window->At(at, kHeader, TZFStreamWindow::kSearchBlock));
+    const auto header = ReadRecord<TZFCentralDirHeader>(fixed);
+    if (!header) throw EReadError();
+    const size_t variable = size_t{header->NameLength} + header->ExtraLength + header->CommentLength;
+    const auto record = window->At(at, kHeader + variable, TZFStreamWindow::kSearchBlock);
+    if (record.empty()) throw EReadError();
+    const auto name = record.subspan(kHeader, header->NameLength);
+    const auto extra = record.subspan(kHeader + header->NameLength, header->ExtraLength);
+    const auto comment = record.subspan(kHeader + header->NameLength + header->ExtraLength, header->CommentLength);
+    FillCatalogueItem(Catalogue, i, *header, name, extra, comment, Archiver.OEMFileNames());
+    at += static_cast<int64_t>(kHeader + variable);
+  }
+}
+
+void TZFDirManager::RebuildByScan() {
+  Catalogue.Clear();
+  if (Archiver.IsMultiVolume()) RaiseZFError(44);
+  TZFStreamWindow window(*ArchiveStream, ArchiveStream->Size());
+  std::vector<TZFScannedEntry> entries = ScanLocalHeaders(window);
+  Catalogue.SetCount(static_cast<int32_t>(std::min<size_t>(entries.size(), INT32_MAX)));
+  for (int32_t i = 0; i < Catalogue.Count(); ++i) {
+    TZFScannedEntry& entry = entries[static_cast<size_t>(i)];
+    FillCatalogueItem(Catalogue, i, entry.Header, entry.NameBytes, entry.ExtraArea, {}, Archiver.OEMFileNames());
+    TDirItem& item = Catalogue.ItemAt(i);
+    if (entry.Descriptor) {
+      item.CentralHeader.Crc32 = entry.Descriptor->Crc32;
+      SetEntrySizes(item, entry.Descriptor->CompressedSize, entry.Descriptor->UncompressedSize);
+    }
+    SetEntryHeaderOffset(item, static_cast<uint64_t>(entry.Position));
+    // Only a name ending in "/" makes a folder: an empty file is a file.
+    const bool folder = !item.EntryName.empty() && item.EntryName.back() == u'/';
+    item.CentralHeader.ExternalAttributes = folder ? kDosAttributeDirectory : kDosAttributeArchive;
+  }
+  DirectoryStart = window.Size();
+}
+
+void TZFDirManager::WriteCatalogue(bool create, platform::Stream& stream) {
+  if (Catalogue.Count() != 0) throw std::logic_error("writing a catalogue with entries is not supported");
+  const auto volume = static_cast<uint16_t>(Archiver.CurrentVolume());
+  std::vector<uint8_t> bytes;
+  AppendRecord(bytes, TZFEndRecord{.ThisDisk = volume, .DirectoryDisk = volume});
+  stream.WriteBuffer(bytes.data(), bytes.size());
+}
+
+}  // namespace tolmera::engine

@@ -1,0 +1,65 @@
+#include "engine/catalogue/stream_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolmera::engine {
+
+TZFStreamWindow::TZFStreamWindow(platform::Stream& stream, int64_t size)
+    : stream_(stream), size_(std::max<int64_t>(size, 0)) {}
+
+bool TZFStreamWindow::Load(int64_t position, size_t n) {
+  n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - position));
+  if (buffer_.size() < n) buffer_.resize(n);
+  stream_.Seek(position, platform::SeekOrigin::Begin);
+  size_t got = 0;
+  while (got < n) {
+    const size_t part = stream_.Read(buffer_.data() + got, n - got);
+    if (part == 0) break;
+    got += part;
+  }
+  start_ = position;
+  length_ = got;
+  if (got < n) size_ = position + static_cast<int64_t>(got);  // the stream ended early
+  return got > 0;
+}
+
+std::span<const uint8_t> TZFStreamWindow::At(int64_t position, size_t n, size_t load) {
+  if (position < 0 || position > size_ || static_cast<uint64_t>(size_ - position) < n) return {};
+  const bool inside = position >= start_ && static_cast<uint64_t>(position - start_) + n <= length_;
+  if (!inside) {
+    Load(position, std::max(n, load));
+    if (length_ < n || start_ != position) return {};
+  }
+  return std::span<const uint8_t>(buffer_.data() + (position - start_), n);
+}
+
+std::optional<TZFStreamWindow::Hit> TZFStreamWindow::FindSignature(int64_t from,
+                                                                    std::initializer_list<uint32_t> signatures) {
+  from = std::max<int64_t>(from, 0);
+  while (from <= size_ - 4) {
+    const bool inside = from >= start_ && from + 4 <= start_ + static_cast<int64_t>(length_);
+    if (!inside && !Load(from, kSearchBlock)) return std::nullopt;
+    const uint8_t* const begin = buffer_.data();
+    const uint8_t* const last = begin + length_ - 3;  // a signature must start before this
+    const uint8_t* p = begin + (from - start_);
+    while (p < last) {
+      p = static_cast<const uint8_t*>(std::memchr(p, 'P', static_cast<size_t>(last - p)));
+      if (p == nullptr) break;
+      if (p[1] == 'K') {
+        const uint32_t found = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+        for (const uint32_t wanted : signatures) {
+          if (found == wanted) return Hit{start_ + (p - begin), found};
+        }
+      }
+      ++p;
+    }
+    // Not in this block: go on with the 3 bytes that could start a signature.
+    from = start_ + static_cast<int64_t>(length_) - 3;
+    if (start_ + static_cast<int64_t>(length_) >= size_) return std::nullopt;
+    if (!Load(from, kSearchBlock)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolmera::engine
