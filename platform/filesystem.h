@@ -1,8 +1,9 @@
 // File-system services: paths of the program and of the temporary folder,
-// existence tests, deletion, and the pause of the start-up sequence.
+// existence tests, deletion, drives, and the pause of the start-up sequence.
 // Paths are Windows paths (backslashes); on POSIX, "\" maps to "/".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tolmera::platform {
@@ -20,6 +21,21 @@ bool DirectoryExists(const std::u16string& path);  // a folder
 bool RemoveFile(const std::u16string& path);
 // Renames `from` to `to`, replacing an existing `to`; false on failure.
 bool RenameFile(const std::u16string& from, const std::u16string& to);
+
+// The name under which a file exists: `path` itself when it names a file;
+// otherwise, on POSIX, a file in the same folder whose name equals the
+// file-name part of `path` without regard to case (Windows file systems
+// ignore case already). Empty when there is none.
+std::u16string FindFileIgnoringCase(const std::u16string& path);
+
+// True when the system reports the drive that holds `path` as removable
+// (floppy, memory stick, card reader); false when it is not or cannot tell.
+// `path` need not exist.
+bool IsRemovableDrive(const std::u16string& path);
+
+// Bytes available to the caller on the drive that holds `path` (a file or a
+// folder, which need not exist); -1 when the system cannot tell.
+int64_t FreeDiskSpace(const std::u16string& path);
 
 // Blocks the calling thread for `milliseconds`.
 void SleepMilliseconds(unsigned milliseconds);

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
+#include <fstream>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -58,6 +62,95 @@ bool RemoveFile(const std::u16string& path) { return ::unlink(NativePath(path).c
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+namespace {
+
+// The folder part of a native path ("." for a bare name) and its file-name part.
+std::string FolderOf(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Case folding good enough for file names: ASCII, Latin-1 and Cyrillic letters.
+char16_t FoldCase(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+  return c;
+}
+
+bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// The nearest existing file or folder at or above `native`; false when none.
+bool StatNearest(std::string native, struct stat& st) {
+  for (int depth = 0; depth < 256; ++depth) {
+    if (::stat(native.c_str(), &st) == 0) return true;
+    const std::string folder = FolderOf(native);
+    if (folder == native) return false;
+    native = folder;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::u16string FindFileIgnoringCase(const std::u16string& path) {
+  if (FileExists(path)) return path;
+  const std::string native = NativePath(path);
+  const size_t slash = native.rfind('/');
+  const std::string folder = FolderOf(native);
+  const std::u16string wanted = Utf8ToUtf16(slash == std::string::npos ? native : native.substr(slash + 1));
+  const std::u16string windowsFolder = slash == std::string::npos ? u"" : path.substr(0, path.find_last_of(u"\\/") + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  std::u16string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::u16string name = Utf8ToUtf16(entry->d_name);
+    if (EqualIgnoringCase(name, wanted) && FileExists(windowsFolder + name)) {
+      found = windowsFolder + name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool IsRemovableDrive(const std::u16string& path) {
+  struct stat st {};
+  if (!StatNearest(NativePath(path), st)) return false;
+  // The block device of the file system, then its parent (a partition has no
+  // "removable" flag of its own; the disk it belongs to has).
+  const std::string link =
+      "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  char* real = ::realpath(link.c_str(), nullptr);
+  if (real == nullptr) return false;
+  std::string device = real;
+  std::free(real);
+  for (int level = 0; level < 2 && !device.empty(); ++level) {
+    std::ifstream flag(device + "/removable");
+    char value = 0;
+    if (flag.get(value)) return value == '1';
+    device = FolderOf(device);
+  }
+  return false;
+}
+
+int64_t FreeDiskSpace(const std::u16string& path) {
+  struct statvfs vfs {};
+  for (std::string native = NativePath(path);; native = FolderOf(native)) {
+    if (::statvfs(native.c_str(), &vfs) == 0) break;
+    if (FolderOf(native) == native) return -1;
+  }
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
 void SleepMilliseconds(unsigned milliseconds) {

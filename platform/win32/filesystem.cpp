@@ -50,6 +50,46 @@ bool RenameFile(const std::u16string& from, const std::u16string& to) {
   return MoveFileExW(win32::Wide(from), win32::Wide(to), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+std::u16string FindFileIgnoringCase(const std::u16string& path) {
+  return FileExists(path) ? path : std::u16string();
+}
+
+namespace {
+
+// The root of the volume that holds `path` ("C:\", "\\server\share\"), or
+// empty when the system cannot tell. The path need not exist.
+std::u16string VolumeRoot(const std::u16string& path) {
+  wchar_t root[MAX_PATH + 1];
+  if (GetVolumePathNameW(win32::Wide(path), root, MAX_PATH + 1)) return win32::FromWide(root, wcslen(root));
+  if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2) + u"\\";
+  return {};
+}
+
+// The folder part of `path` with its final backslash, or `path` when it has none.
+std::u16string FolderPart(const std::u16string& path) {
+  const size_t cut = path.find_last_of(u"\\/:");
+  return cut == std::u16string::npos ? path : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+bool IsRemovableDrive(const std::u16string& path) {
+  const std::u16string root = VolumeRoot(path);
+  return !root.empty() && GetDriveTypeW(win32::Wide(root)) == DRIVE_REMOVABLE;
+}
+
+int64_t FreeDiskSpace(const std::u16string& path) {
+  ULARGE_INTEGER available{};
+  if (GetDiskFreeSpaceExW(win32::Wide(FolderPart(path)), &available, nullptr, nullptr)) {
+    return static_cast<int64_t>(available.QuadPart);
+  }
+  const std::u16string root = VolumeRoot(path);
+  if (!root.empty() && GetDiskFreeSpaceExW(win32::Wide(root), &available, nullptr, nullptr)) {
+    return static_cast<int64_t>(available.QuadPart);
+  }
+  return -1;
+}
+
 void SleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
 
 }  // namespace tolmera::platform

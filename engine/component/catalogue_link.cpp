@@ -1,0 +1,49 @@
+// The component as the catalogue manager sees it (TZFCatalogueHost), and the
+// few manager operations the component runs while opening and closing.
+#include "engine/catalogue/catalogue_host.h"
+#include "engine/catalogue/dir_manager.h"
+#include "engine/component/base_archiver.h"
+
+namespace tolmera::engine {
+
+class TZFBaseArchiver::CatalogueHost final : public TZFCatalogueHost {
+ public:
+  explicit CatalogueHost(TZFBaseArchiver& owner) : owner_(owner) {}
+
+  bool OEMFileNames() const override { return owner_.Options.OEMFileNames; }
+  bool AcceptDamagedArchives() const override { return owner_.AcceptDamagedArchives; }
+  bool IsMultiVolume() const override { return owner_.spanningMode_ != smNone; }
+  const platform::Stream* OwnStream() const override { return owner_.archiveFile_.get(); }
+  int32_t CurrentVolume() const override {
+    const int32_t volume = owner_.volumeStream_ != nullptr ? owner_.volumeStream_->CurrentVolume() : 0;
+    return volume < 0 ? 0 : volume;
+  }
+  void SetVolumeNumbers(int32_t startVolume, int32_t lastVolume) override {
+    owner_.VolumeInfo.LastVolumeNumber = lastVolume;
+  }
+  platform::Stream& SwitchToVolume(int32_t volume) override {
+    owner_.SwitchVolume(volume);
+    return *owner_.archiveFile_;
+  }
+  std::u16string SFXStub() const override { return owner_.SFXStub; }
+  void SetFirstVolume() override { owner_.VolumeInfo.SetFirst(); }
+
+ private:
+  TZFBaseArchiver& owner_;
+};
+
+void TZFBaseArchiver::CreateDirManager(bool isNew) {
+  catalogueHost_ = std::make_unique<CatalogueHost>(*this);
+  dirManager_ = std::make_unique<TZFDirManager>(*archiveFile_, *catalogueHost_, isNew);
+}
+
+bool TZFBaseArchiver::ProbeCatalogue() { return dirManager_->ProbeArchive(); }
+
+void TZFBaseArchiver::LoadCatalogue() { dirManager_->LoadCatalogue(); }
+
+void TZFBaseArchiver::WriteEmptyCatalogue() {
+  archiveFile_->Seek(0, platform::SeekOrigin::End);
+  dirManager_->WriteCatalogue(true, *archiveFile_);
+}
+
+}  // namespace tolmera::engine

@@ -1,0 +1,10 @@
+#include "engine/component/run_lock.h"
+
+namespace tolmera::engine {
+
+std::recursive_mutex& RunLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+}  // namespace tolmera::engine
