@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Catalogue benchmark: one run of each program on the same files, with wall
+time and peak memory (maximum resident set) of each process.
+
+1. Open and list an archive of 100,000 entries: our catalogue and search
+   (tolmera_catalogue_bench list) against `unzip -l`, `7z l` and
+   `bsdtar -tf`, all printing to /dev/null. Goal: at least 2x faster than
+   the fastest peer.
+2. The local-header scan of a 1 GiB installer-like file (4096 bytes of
+   prefix, the archive, the 6-byte trailer that makes the end record
+   unusable) against `cat FILE > /dev/null`. Twice: with the entries' sizes
+   in their local headers (the scan skips their data) and streamed (flag bit
+   3, descriptors after the data, so every byte must be searched). Goal: at
+   least 0.8x the speed of plain reading.
+
+    bench/catalogue/catalogue_bench.py [BUILD_DIR (default build/native)]
+
+The files go to a temporary folder (about 2.1 GiB) and are removed at the end.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "native")
+ours = os.path.join(build, "bench", "catalogue", "tolmera_catalogue_bench")
+if not os.access(ours, os.X_OK):
+    sys.exit(f"build tolmera_catalogue_bench first ({ours} missing)")
+
+TRAILER = b"\x01\x00\x00\x00\x00\x00"
+PREFIX = bytes(range(256)) * 16
+
+
+def run(command, stdout=subprocess.DEVNULL):
+    """Wall seconds and peak resident MiB of one run of `command`."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    error = process.stderr.read().decode(errors="replace")
+    process.stderr.close()
+    if status != 0:
+        sys.exit(f"{command} failed: {error}")
+    return seconds, usage.ru_maxrss / 1024, error.strip()
+
+
+def make_listing_archive(path, count=100_000):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for i in range(count):
+            z.writestr(zipfile.ZipInfo(f"folder{i // 1000:03d}/file{i:06d}.txt", (2024, 5, 1, 12, 0, 0)), b"x")
+
+
+class Unseekable:
+    """A file that zipfile cannot seek, so it writes data descriptors."""
+
+    def __init__(self, f):
+        self.f = f
+
+    def write(self, b):
+        return self.f.write(b)
+
+    def flush(self):
+        self.f.flush()
+
+    def tell(self):
+        raise OSError("not seekable")
+
+
+def make_installer(path, streamed, entries=64, entry_size=16 << 20):
+    block = os.urandom(entry_size)
+    with open(path, "wb") as f:
+        f.write(PREFIX)
+        target = Unseekable(f) if streamed else f
+        with zipfile.ZipFile(target, "w", zipfile.ZIP_STORED, allowZip64=False) as z:
+            for i in range(entries):
+                with z.open(f"payload/part{i:03d}.bin", "w") as entry:
+                    entry.write(block)
+        f.write(TRAILER)
+
+
+def warm(path):
+    with open(path, "rb") as f:
+        while f.read(1 << 24):
+            pass
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="tolmera-catalogue-bench-")
+    try:
+        listing = os.path.join(work, "list100k.zip")
+        make_listing_archive(listing)
+        warm(listing)
+        print(f"1. open and list {listing} ({os.path.getsize(listing) / 2**20:.1f} MiB, 100,000 entries)")
+        mine = run([ours, "list", listing])
+        print(f"   ours         {mine[0]:7.3f} s  {mine[1]:7.1f} MiB")
+        peers = {}
+        for name, command in (("unzip -l", ["unzip", "-l", listing]), ("7z l", ["7z", "l", listing]),
+                              ("bsdtar -tf", ["bsdtar", "-tf", listing])):
+            if shutil.which(command[0]) is None:
+                print(f"   {name:12} missing")
+                continue
+            peers[name] = run(command)
+            print(f"   {name:12} {peers[name][0]:7.3f} s  {peers[name][1]:7.1f} MiB"
+                  f"  ratio {peers[name][0] / mine[0]:5.2f}x")
+        if peers:
+            fastest = min(peers, key=lambda n: peers[n][0])
+            print(f"   against the fastest peer ({fastest}): {peers[fastest][0] / mine[0]:.2f}x (goal >= 2x)")
+
+        for streamed in (False, True):
+            installer = os.path.join(work, "installer.exe")
+            make_installer(installer, streamed)
+            warm(installer)
+            size = os.path.getsize(installer)
+            kind = "streamed entries (descriptors)" if streamed else "entries with sizes"
+            print(f"2. scan a {size / 2**30:.2f} GiB installer-like file, {kind}")
+            reading = run(["sh", "-c", f"cat '{installer}' > /dev/null"])
+            scan = run([ours, "scan", installer])
+            print(f"   cat > /dev/null  {reading[0]:7.3f} s  {reading[1]:7.1f} MiB  {size / reading[0] / 2**30:5.2f} GiB/s")
+            print(f"   ours (scan)      {scan[0]:7.3f} s  {scan[1]:7.1f} MiB  {size / scan[0] / 2**30:5.2f} GiB/s"
+                  f"  [{scan[2]}]")
+            print(f"   speed against plain reading: {reading[0] / scan[0]:.2f}x (goal >= 0.8x)")
+            os.remove(installer)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
