@@ -36,7 +36,11 @@ time_to_window() {  # prints milliseconds from start to the visible window
   local exe=$1 title=$2 start now
   start=$(date +%s%N)
   wine "$exe" >/dev/null 2>&1 &
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.01; done
+  local tries=0
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    sleep 0.01
+    if (( ++tries > 3000 )); then echo "no window for $exe" >&2; return 1; fi
+  done
   now=$(date +%s%N)
   echo $(((now - start) / 1000000))
   wineserver -k; wineserver -w
