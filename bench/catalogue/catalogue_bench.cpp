@@ -6,15 +6,32 @@
 //               peer listers print theirs;
 //   scan FILE   the entry count, how the catalogue was loaded and the time
 //               LoadCatalogue took, on standard error.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/catalogue/entry_search.h"
+#include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
+
+namespace {
+
+// Prints a name in UTF-8; ASCII, the common case, without a conversion.
+void PrintName(const std::u16string& name) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
+  if (ascii) {
+    for (const char16_t c : name) std::putc(static_cast<char>(c), stdout);
+  } else {
+    const std::string utf8 = tolmera::platform::Utf16ToUtf8(name);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tolmera;
@@ -43,8 +60,8 @@ int main(int argc, char** argv) {
     TZFArchiveItem item;
     for (bool found = FindFirstEntry(manager.Catalogue, settings, u"*.*", item, kSearchAllAttributes, u""); found;
          found = FindNextEntry(manager.Catalogue, settings, item)) {
-      const std::string line = platform::Utf16ToUtf8(item.EntryFolder + item.EntryFile);
-      std::fwrite(line.data(), 1, line.size(), stdout);
+      PrintName(item.EntryFolder);
+      PrintName(item.EntryFile);
       std::fputc('\n', stdout);
     }
   } catch (const Exception& e) {

@@ -8,7 +8,7 @@ void FillCatalogueItem(TZFDirArray& catalogue, int32_t i, const TZFCentralDirHea
                        std::span<const uint8_t> nameBytes, std::span<const uint8_t> extraArea,
                        std::span<const uint8_t> comment, bool oemFileNames) {
   TZFEntryDescription entry = DescribeEntry(header, nameBytes, extraArea, oemFileNames);
-  catalogue.SetName(i, entry.Name());
+  catalogue.SetName(i, entry.UnicodeName ? std::move(*entry.UnicodeName) : std::move(entry.HeaderName));
   TDirItem& item = catalogue.ItemAt(i);
   item.CentralHeader = header;
   item.WorkingMethod = entry.WorkingMethod;

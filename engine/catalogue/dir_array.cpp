@@ -59,7 +59,7 @@ void TZFDirArray::SetItem(int32_t i, const TDirItem& item) {
   items_[static_cast<size_t>(i)] = item;
 }
 
-void TZFDirArray::SetName(int32_t i, const std::u16string& name) {
+void TZFDirArray::SetName(int32_t i, std::u16string name) {
   TDirItem& item = ItemAt(i);
   const int32_t found = names_.IndexOf(LowerName(item.EntryName));
   if (found < 0) {
@@ -69,7 +69,7 @@ void TZFDirArray::SetName(int32_t i, const std::u16string& name) {
   } else {
     RaiseZFError(59);
   }
-  item.EntryName = name;
+  item.EntryName = std::move(name);
 }
 
 void TZFDirArray::Delete(int32_t i) {

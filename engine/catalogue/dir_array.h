@@ -43,7 +43,7 @@ class TZFDirArray {
   // Renames item i, keeping the name list in step: the item's current name
   // (lower-cased) is looked up; not found, the new name is appended; found at
   // i, it is replaced there; found elsewhere, native 59.
-  void SetName(int32_t i, const std::u16string& name);
+  void SetName(int32_t i, std::u16string name);
   void Delete(int32_t i);
   void ClearSelection();
   void Assign(const TZFDirArray& other);

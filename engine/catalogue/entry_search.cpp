@@ -33,11 +33,21 @@ std::u16string LowerFolderOf(std::u16string_view path) {
   return LowerName(FolderPart(ReplaceAll(path, u'/', u'\\')));
 }
 
+// `to` := `from` with "/" turned into "\\", reusing `to`'s storage.
+void AssignBackslashed(std::u16string& to, std::u16string_view from) {
+  to.assign(from);
+  for (char16_t& unit : to) {
+    if (unit == u'/') unit = u'\\';
+  }
+}
+
 void DescribeHit(const TDirItem& entry, TZFArchiveItem& item) {
-  const std::u16string backslashed = ReplaceAll(entry.EntryName, u'/', u'\\');
-  const std::u16string_view name = WithoutFinal(backslashed, u'\\');
-  item.EntryFile.assign(FileNamePart(name));
-  item.EntryFolder.assign(FolderPart(name));
+  // The name with "/" as "\\" and one final "\\" removed, split after its last "\\" or ":".
+  std::u16string_view name = entry.EntryName;
+  if (!name.empty() && (name.back() == u'/' || name.back() == u'\\')) name.remove_suffix(1);
+  const size_t split = name.find_last_of(u"/\\:") + 1;  // 0 when there is none
+  AssignBackslashed(item.EntryFile, name.substr(split));
+  AssignBackslashed(item.EntryFolder, name.substr(0, split));
   item.PackedSize = static_cast<int64_t>(EntryCompressedSize(entry));
   item.UnpackedSize = static_cast<int64_t>(EntryUncompressedSize(entry));
   item.PackRatio = item.UnpackedSize > 0

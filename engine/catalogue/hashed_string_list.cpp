@@ -7,8 +7,10 @@
 
 namespace tolmera::engine {
 
-std::u16string TZFHashedStringList::KeyOf(std::u16string_view s) const {
-  return caseSensitive_ ? std::u16string(s) : LowerName(s);
+template <class Use>
+auto TZFHashedStringList::WithKey(std::u16string_view s, Use use) const {
+  if (caseSensitive_ || IsLowerName(s)) return use(s);
+  return use(std::u16string_view(LowerName(s)));
 }
 
 void TZFHashedStringList::CheckIndex(int32_t i) const {
@@ -17,7 +19,7 @@ void TZFHashedStringList::CheckIndex(int32_t i) const {
 
 int32_t TZFHashedStringList::Add(std::u16string s) {
   const int32_t index = Count();
-  if (table_ && tableValid_) table_->Add(KeyOf(s), index);
+  if (table_ && tableValid_) WithKey(s, [&](std::u16string_view key) { table_->Add(key, index); });
   strings_.push_back(std::move(s));
   if (table_ && strings_.size() > static_cast<size_t>(kMaximumLoad) * table_->BucketCount()) {
     table_.reset();
@@ -36,7 +38,7 @@ void TZFHashedStringList::Delete(int32_t i) {
   CheckIndex(i);
   if (table_ && tableValid_ && i == Count() - 1) {
     // The last string's index is the only one that changes nothing else.
-    table_->Remove(KeyOf(strings_.back()), i);
+    WithKey(strings_.back(), [&](std::u16string_view key) { table_->Remove(key, i); });
   } else {
     tableValid_ = false;
   }
@@ -50,22 +52,24 @@ void TZFHashedStringList::EnsureValueTable() {
   }
   if (!tableValid_) {
     table_->Clear();
-    for (int32_t i = 0; i < Count(); ++i) table_->Add(KeyOf(strings_[static_cast<size_t>(i)]), i);
+    for (int32_t i = 0; i < Count(); ++i) {
+      WithKey(strings_[static_cast<size_t>(i)], [&](std::u16string_view key) { table_->Add(key, i); });
+    }
     tableValid_ = true;
   }
 }
 
 int32_t TZFHashedStringList::IndexOf(std::u16string_view s) {
   EnsureValueTable();
-  return table_->ValueOf(KeyOf(s));
+  return WithKey(s, [&](std::u16string_view key) { return table_->ValueOf(key); });
 }
 
 void TZFHashedStringList::ReplaceAt(int32_t i, std::u16string s) {
   CheckIndex(i);
   EnsureValueTable();
   std::u16string& slot = strings_[static_cast<size_t>(i)];
-  table_->Remove(KeyOf(slot), i);
-  table_->Add(KeyOf(s), i);
+  WithKey(slot, [&](std::u16string_view key) { table_->Remove(key, i); });
+  WithKey(s, [&](std::u16string_view key) { table_->Add(key, i); });
   slot = std::move(s);
 }
 

@@ -49,7 +49,10 @@ class TZFHashedStringList {
   uint32_t ValueTableBuckets() const { return table_ ? table_->BucketCount() : 0; }
 
  private:
-  std::u16string KeyOf(std::u16string_view s) const;
+  // Calls `use` with the table key of `s`: `s` itself when the list is
+  // case-sensitive or `s` has no upper-case units, else its lower-cased copy.
+  template <class Use>
+  auto WithKey(std::u16string_view s, Use use) const;
   void CheckIndex(int32_t i) const;
   // Makes the table exist and agree with the list.
   void EnsureValueTable();

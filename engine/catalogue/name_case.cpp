@@ -31,6 +31,13 @@ char16_t UpperChar(char16_t unit) {
   return MapByRuns(unit, kUpperCaseRuns, kUpperCaseRunsCount);
 }
 
+bool IsLowerName(std::u16string_view name) {
+  for (const char16_t unit : name) {
+    if (LowerChar(unit) != unit) return false;
+  }
+  return true;
+}
+
 std::u16string LowerName(std::u16string_view name) {
   std::u16string lower(name);
   for (char16_t& unit : lower) unit = LowerChar(unit);

@@ -15,6 +15,8 @@ char16_t UpperChar(char16_t unit);
 
 // Every unit lower-cased.
 std::u16string LowerName(std::u16string_view name);
+// No unit changes when lower-cased.
+bool IsLowerName(std::u16string_view name);
 
 // The two units are the same letter regardless of case.
 inline bool SameCharIgnoringCase(char16_t a, char16_t b) {

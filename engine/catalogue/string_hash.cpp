@@ -4,9 +4,7 @@
 
 namespace tolmera::engine {
 
-TZFStringHash::TZFStringHash(uint32_t bucketCount) : buckets_(std::max<uint32_t>(bucketCount, 1), nullptr) {}
-
-TZFStringHash::~TZFStringHash() { Clear(); }
+TZFStringHash::TZFStringHash(uint32_t bucketCount) : buckets_(std::max<uint32_t>(bucketCount, 1), kNone) {}
 
 uint32_t TZFStringHash::HashOf(std::u16string_view key) const {
   uint32_t h = 0;
@@ -14,33 +12,28 @@ uint32_t TZFStringHash::HashOf(std::u16string_view key) const {
   return h;
 }
 
-TZFStringHash::THashItem*& TZFStringHash::BucketOf(std::u16string_view key) {
-  return buckets_[HashOf(key) % buckets_.size()];
-}
-
-TZFStringHash::THashItem* const& TZFStringHash::BucketOf(std::u16string_view key) const {
-  return buckets_[HashOf(key) % buckets_.size()];
-}
+uint32_t& TZFStringHash::HeadOf(std::u16string_view key) { return buckets_[HashOf(key) % buckets_.size()]; }
 
 void TZFStringHash::Add(std::u16string_view key, int32_t value) {
-  THashItem*& head = BucketOf(key);
-  head = new THashItem{head, std::u16string(key), value};
+  uint32_t& head = HeadOf(key);
+  items_.push_back({head, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key.size()), value});
+  keys_.append(key);
+  head = static_cast<uint32_t>(items_.size() - 1);
 }
 
 int32_t TZFStringHash::ValueOf(std::u16string_view key) const {
-  for (const THashItem* item = BucketOf(key); item != nullptr; item = item->Next) {
-    if (item->Key == key) return item->Value;
+  for (uint32_t at = buckets_[HashOf(key) % buckets_.size()]; at != kNone; at = items_[at].Next) {
+    if (KeyOf(items_[at]) == key) return items_[at].Value;
   }
   return -1;
 }
 
 template <class Match>
 void TZFStringHash::Unlink(std::u16string_view key, Match match) {
-  for (THashItem** link = &BucketOf(key); *link != nullptr; link = &(*link)->Next) {
-    if ((*link)->Key == key && match(**link)) {
-      THashItem* gone = *link;
-      *link = gone->Next;
-      delete gone;
+  for (uint32_t* link = &HeadOf(key); *link != kNone; link = &items_[*link].Next) {
+    const THashItem& item = items_[*link];
+    if (KeyOf(item) == key && match(item)) {
+      *link = item.Next;
       return;
     }
   }
@@ -55,14 +48,9 @@ void TZFStringHash::Remove(std::u16string_view key, int32_t value) {
 }
 
 void TZFStringHash::Clear() {
-  // Chains are walked, not destroyed recursively: one can be as long as the list.
-  for (THashItem*& head : buckets_) {
-    while (head != nullptr) {
-      THashItem* next = head->Next;
-      delete head;
-      head = next;
-    }
-  }
+  std::fill(buckets_.begin(), buckets_.end(), kNone);
+  items_.clear();
+  keys_.clear();
 }
 
 }  // namespace tolmera::engine

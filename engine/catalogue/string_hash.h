@@ -1,6 +1,11 @@
 // TZFStringHash: a fixed number of buckets, each a singly linked chain of
 // (key, value) items. Keys compare unit by unit, exactly. A new item goes to
 // the head of its chain, so among equal keys the latest added is found first.
+//
+// Items and their keys live in two arrays that only grow until Clear, not in
+// one allocation each: a catalogue of 100,000 names costs a few large
+// allocations, and dropping the table frees them at once. A removed item is
+// unlinked; its slot stays unused until Clear.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +19,7 @@ class TZFStringHash {
  public:
   // `bucketCount` is fixed for the table's life; 0 is taken as 1.
   explicit TZFStringHash(uint32_t bucketCount);
-  virtual ~TZFStringHash();
+  virtual ~TZFStringHash() = default;
   TZFStringHash(const TZFStringHash&) = delete;
   TZFStringHash& operator=(const TZFStringHash&) = delete;
 
@@ -33,17 +38,23 @@ class TZFStringHash {
   virtual uint32_t HashOf(std::u16string_view key) const;
 
  private:
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
   struct THashItem {
-    THashItem* Next;
-    std::u16string Key;
+    uint32_t Next;       // index of the next item of the chain, or kNone
+    uint32_t KeyStart;   // the key's units in keys_
+    uint32_t KeyLength;
     int32_t Value;
   };
-  THashItem*& BucketOf(std::u16string_view key);
-  THashItem* const& BucketOf(std::u16string_view key) const;
+  std::u16string_view KeyOf(const THashItem& item) const {
+    return std::u16string_view(keys_).substr(item.KeyStart, item.KeyLength);
+  }
+  uint32_t& HeadOf(std::u16string_view key);
   template <class Match>
   void Unlink(std::u16string_view key, Match match);
 
-  std::vector<THashItem*> buckets_;
+  std::vector<uint32_t> buckets_;  // head item of each chain
+  std::vector<THashItem> items_;
+  std::u16string keys_;
 };
 
 }  // namespace tolmera::engine

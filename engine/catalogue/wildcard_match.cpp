@@ -8,7 +8,7 @@
 namespace tolmera::engine {
 
 bool WildcardMatches(std::u16string_view subject, std::u16string_view pattern) {
-  if (pattern == u"*.*") return true;
+  if (pattern == u"*.*" || pattern == u"*") return true;
   // A trailing run of two or more stars must take a character: it is "?*".
   std::u16string rewritten;
   const size_t lastNonStar = pattern.find_last_not_of(u'*');
