@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/catalogue/catalogue_host.h"
+#include "engine/catalogue/entry_search.h"
 #include "engine/component/enumerations.h"
 #include "engine/component/events.h"
 #include "engine/component/options.h"
@@ -146,6 +147,22 @@ class TZFBaseArchiver : private TZFVolumeSource {
   // Closes; harmless when nothing is open. A new archive left empty gets an
   // empty catalogue (a 22-byte end record). Errors while closing are swallowed.
   void Close();
+
+  // --- Searching (see engine/catalogue/entry_search.h) ---
+  // The first entry that `mask` and `attributes` find and `exclusionMask`
+  // does not exclude; false when there is none. Native 13 when no archive
+  // is open.
+  bool FindFirstEntry(const std::u16string& mask, TZFArchiveItem& item, int32_t attributes,
+                      const std::u16string& exclusionMask);
+  // The next hit of the search `item` holds. Native 13 when no archive is open.
+  bool FindNextEntry(TZFArchiveItem& item);
+  // What the search reads of the component: Options.Recurse,
+  // Options.StorePath and the FileMasks and ExclusionMasks lists.
+  TZFSearchSettings SearchSettings() const;
+  // A processing run (ExtractEntries) calls this first: native 13 when no
+  // archive is open, native 26 while an update transaction is (UpdateLevel
+  // above 0).
+  void CheckReadyForRun() const;
 
   // --- Unpublished state ---
   bool IsOpen() const { return isOpen_; }

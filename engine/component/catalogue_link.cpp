@@ -1,5 +1,6 @@
-// The component as the catalogue manager sees it (TZFCatalogueHost), and the
-// few manager operations the component runs while opening and closing.
+// The component's link to the catalogue: itself as the catalogue manager sees
+// it (TZFCatalogueHost), the manager operations it runs while opening and
+// closing, and the search over the loaded catalogue.
 #include "engine/catalogue/catalogue_host.h"
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/base_archiver.h"
@@ -44,6 +45,26 @@ void TZFBaseArchiver::LoadCatalogue() { dirManager_->LoadCatalogue(); }
 void TZFBaseArchiver::WriteEmptyCatalogue() {
   archiveFile_->Seek(0, platform::SeekOrigin::End);
   dirManager_->WriteCatalogue(true, *archiveFile_);
+}
+
+TZFSearchSettings TZFBaseArchiver::SearchSettings() const {
+  return {Options.Recurse, Options.StorePath, FileMasks, ExclusionMasks};
+}
+
+void TZFBaseArchiver::CheckReadyForRun() const {
+  if (!isOpen_) RaiseError(13);
+  if (UpdateLevel > 0) RaiseError(26);
+}
+
+bool TZFBaseArchiver::FindFirstEntry(const std::u16string& mask, TZFArchiveItem& item, int32_t attributes,
+                                     const std::u16string& exclusionMask) {
+  if (!isOpen_) RaiseError(13);
+  return engine::FindFirstEntry(dirManager_->Catalogue, SearchSettings(), mask, item, attributes, exclusionMask);
+}
+
+bool TZFBaseArchiver::FindNextEntry(TZFArchiveItem& item) {
+  if (!isOpen_) RaiseError(13);
+  return engine::FindNextEntry(dirManager_->Catalogue, SearchSettings(), item);
 }
 
 }  // namespace tolmera::engine

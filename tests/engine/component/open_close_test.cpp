@@ -115,55 +115,78 @@ TEST_F(OpenClose, OpenClosesThePreviousArchiveFirst) {
 TEST_F(OpenClose, ErrorsOfTheComponentCarryItsName) {
   dir.Write("a.zip", ArchiveOf({"a"}));
   dir.Write("junk.zip", test::Bytes("no archive here, no end record either"));
+  dir.Write("stub.exe", std::vector<uint8_t>(70000, 'M'));
   struct Case {
     const char* what;
-    std::function<void()> act;
+    std::function<void(TZipArchiver&)> act;  // on a fresh component named ZipArchiver1
     std::string message;
   };
   const Case cases[] = {
       {"open without mode, name ends in a backslash",
-       [&] {
-         zip.FileName = dir.Path() + u"\\";
-         zip.Open();
+       [&](TZipArchiver& z) {
+         z.FileName = dir.Path() + u"\\";
+         z.Open();
        },
        "ZipArchiver1: File name is blank. Specify appropriate file name - Native error: 00009"},
-      {"open with a mode, empty name",
-       [&] {
-         zip.FileName = u"";
-         zip.Open(0x0040);
-       },
+      {"open with a mode, empty name", [&](TZipArchiver& z) { z.Open(0x0040); },
        "ZipArchiver1: File name is blank. Specify appropriate file name - Native error: 00010"},
       {"missing file, mode other than create",
-       [&] {
-         zip.FileName = dir.Path("missing.zip");
-         zip.Open(0x0040);
+       [&](TZipArchiver& z) {
+         z.FileName = dir.Path("missing.zip");
+         z.Open(0x0040);
        },
        "ZipArchiver1: File \"" + Display("missing.zip") + "\" not found - Native error: 00012"},
       {"in memory with a mode other than create",
-       [&] {
-         zip.FileName = dir.Path("a.zip");
-         zip.SetInMemory(true);
-         zip.Open(0x0022);
+       [&](TZipArchiver& z) {
+         z.FileName = dir.Path("a.zip");
+         z.SetInMemory(true);
+         z.Open(0x0022);
        },
        "ZipArchiver1: In-memory archive can be created only - Native error: 00028"},
+      {"search while nothing is open",
+       [&](TZipArchiver& z) {
+         TZFArchiveItem item;
+         z.FindFirstEntry(u"*.*", item, 10431, u"");
+       },
+       "ZipArchiver1: Archive is not open - Native error: 00013"},
+      {"a run while nothing is open", [&](TZipArchiver& z) { z.CheckReadyForRun(); },
+       "ZipArchiver1: Archive is not open - Native error: 00013"},
+      {"self-extractor stub larger than the first volume of a new spanned set",
+       [&](TZipArchiver& z) {
+         z.SFXStub = dir.Path("stub.exe");
+         z.SetSpanningMode(smSpanning);
+         z.SpanningOptions.VolumeSize = vsCustom;
+         z.SpanningOptions.SetCustomVolumeSize(65536);
+         z.FileName = dir.Path("spanned.zip");
+         z.Open(FileMode::Create);
+       },
+       "ZipArchiver1: Cannot place SFX stub on volume. Volume size limit is too small - Native error: 00047"},
       {"no end record while damaged archives are refused",
-       [&] {
-         zip.SetInMemory(false);
-         zip.FileName = dir.Path("junk.zip");
-         zip.AcceptDamagedArchives = false;
-         zip.Open();
+       [&](TZipArchiver& z) {
+         z.FileName = dir.Path("junk.zip");
+         z.AcceptDamagedArchives = false;
+         z.Open();
        },
        "ZipArchiver1: Archive is damaged. Open failed - Native error: 00048"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorOf(c.act), c.message) << c.what;
-    EXPECT_FALSE(zip.IsOpen()) << c.what;
+    TZipArchiver z(u"ZipArchiver1");
+    int afterOpen = 0;
+    z.AfterOpen = [&](TZFBaseArchiver&) { ++afterOpen; };
+    EXPECT_EQ(ErrorOf([&] { c.act(z); }), c.message) << c.what;
+    EXPECT_FALSE(z.IsOpen()) << c.what;
+    EXPECT_EQ(afterOpen, 0) << c.what << ": AfterOpen never fires for a failed open";
   }
-  EXPECT_EQ(opened, 0) << "AfterOpen never fires for a failed open";
-  EXPECT_TRUE(dir.Exists("a.zip") && !dir.Exists("missing.zip")) << "nothing was created";
+  EXPECT_FALSE(dir.Exists("missing.zip") || dir.Exists("spanned.zip")) << "nothing was created";
+
+  zip.FileName = dir.Path("a.zip");
+  zip.Open();
+  zip.UpdateLevel = 1;
+  EXPECT_EQ(ErrorOf([&] { zip.CheckReadyForRun(); }),
+            "ZipArchiver1: Cannot proceed when update is not ended. Preceding EndUpdate call is required. - Native "
+            "error: 00026");
 
   TZipArchiver nameless;
-  nameless.FileName = u"";
   EXPECT_EQ(ErrorOf([&] { nameless.Open(); }),
             "File name is blank. Specify appropriate file name - Native error: 00009");
 }

@@ -45,6 +45,13 @@ TEST_F(Installer, OpensAndListsItsEntries) {
   zip.Open();
   EXPECT_EQ(zip.SpanningMode(), smNone);
   EXPECT_EQ(EntryNames(zip), kInstallerEntries);
+  // The wizard's search: every entry.
+  std::vector<std::u16string> found;
+  TZFArchiveItem item;
+  for (bool hit = zip.FindFirstEntry(u"*.*", item, 10431, u""); hit; hit = zip.FindNextEntry(item)) {
+    found.push_back(item.EntryFolder + item.EntryFile);
+  }
+  EXPECT_EQ(found, (std::vector<std::u16string>{u"readme.txt", u"bin\\app.dat"}));
 }
 
 TEST_F(Installer, SiblingZipIsReadInsteadOfTheInstallerUnlessOpenedPlainly) {
