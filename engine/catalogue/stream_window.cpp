@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolmera::engine {
 
 TZFStreamWindow::TZFStreamWindow(platform::Stream& stream, int64_t size)
@@ -40,19 +44,40 @@ std::optional<TZFStreamWindow::Hit> TZFStreamWindow::FindSignature(int64_t from,
   while (from <= size_ - 4) {
     const bool inside = from >= start_ && from + 4 <= start_ + static_cast<int64_t>(length_);
     if (!inside && !Load(from, kSearchBlock)) return std::nullopt;
-    const uint8_t* const begin = buffer_.data();
-    const uint8_t* const last = begin + length_ - 3;  // a signature must start before this
-    const uint8_t* p = begin + (from - start_);
-    while (p < last) {
-      p = static_cast<const uint8_t*>(std::memchr(p, 'P', static_cast<size_t>(last - p)));
-      if (p == nullptr) break;
-      if (p[1] == 'K') {
-        const uint32_t found = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-        for (const uint32_t wanted : signatures) {
-          if (found == wanted) return Hit{start_ + (p - begin), found};
-        }
+    const uint8_t* const bytes = buffer_.data();
+    const size_t starts = length_ - 3;  // a signature must start before this offset
+    size_t at = static_cast<size_t>(from - start_);
+    auto accept = [&](size_t where) -> std::optional<Hit> {
+      const uint8_t* b = bytes + where;
+      const uint32_t found = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+      for (const uint32_t wanted : signatures) {
+        if (found == wanted) return Hit{start_ + static_cast<int64_t>(where), found};
       }
-      ++p;
+      return std::nullopt;
+    };
+#if defined(__SSE2__)
+    // Sixteen positions at a time: where "P" is followed by "K".
+    const __m128i letterP = _mm_set1_epi8('P');
+    const __m128i letterK = _mm_set1_epi8('K');
+    for (; at + 17 <= length_; at += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+      for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+               _mm_and_si128(_mm_cmpeq_epi8(here, letterP), _mm_cmpeq_epi8(next, letterK))));
+           hits != 0; hits &= hits - 1) {
+        const size_t where = at + static_cast<size_t>(__builtin_ctz(hits));
+        if (where >= starts) break;
+        if (const auto hit = accept(where)) return hit;
+      }
+    }
+#endif
+    for (; at < starts; ++at) {
+      const void* p = std::memchr(bytes + at, 'P', starts - at);
+      if (p == nullptr) break;
+      at = static_cast<size_t>(static_cast<const uint8_t*>(p) - bytes);
+      if (bytes[at + 1] == 'K') {
+        if (const auto hit = accept(at)) return hit;
+      }
     }
     // Not in this block: go on with the 3 bytes that could start a signature.
     from = start_ + static_cast<int64_t>(length_) - 3;

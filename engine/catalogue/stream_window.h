@@ -23,7 +23,7 @@ namespace tolmera::engine {
 
 class TZFStreamWindow {
  public:
-  static constexpr size_t kSearchBlock = size_t{1} << 20;  // bytes loaded per search step
+  static constexpr size_t kSearchBlock = size_t{128} << 10;  // bytes loaded per search step (fits the L2 cache)
   static constexpr size_t kRecordBlock = size_t{64} << 10; // bytes loaded for a record read
 
   // A window over the first `size` bytes of `stream`.
