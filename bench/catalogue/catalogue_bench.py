@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Catalogue benchmark: one run of each program on the same files, with wall
-time and peak memory (maximum resident set) of each process.
+time, CPU time and peak memory (maximum resident set) of each process, as
+GNU time reports them. On a shared machine the CPU times compare better.
 
 1. Open and list an archive of 100,000 entries: our catalogue and search
    (tolmera_catalogue_bench list) against `unzip -l`, `7z l` and
@@ -35,17 +36,28 @@ TRAILER = b"\x01\x00\x00\x00\x00\x00"
 PREFIX = bytes(range(256)) * 16
 
 
-def run(command, stdout=subprocess.DEVNULL):
-    """Wall seconds and peak resident MiB of one run of `command`."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    error = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
-    if status != 0:
-        sys.exit(f"{command} failed: {error}")
-    return seconds, usage.ru_maxrss / 1024, error.strip()
+def run(command):
+    """One run of `command` under GNU time: wall seconds, CPU seconds (user +
+    system), peak resident MiB, and its standard error."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        process = subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", report.name] + command,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if process.returncode != 0:
+            sys.exit(f"{command} failed: {process.stderr.decode(errors='replace')}")
+        wall, user, system, peak = report.read().split()
+    return float(wall), float(user) + float(system), int(peak) / 1024, process.stderr.decode(errors="replace").strip()
+
+
+def ratio(slower, faster):
+    """How many times `faster` beats `slower` (GNU time counts in 10 ms steps)."""
+    return slower / max(faster, 0.01)
+
+
+def show(name, result, ours=None):
+    line = f"   {name:16} {result[0]:7.3f} s wall  {result[1]:7.3f} s cpu  {result[2]:7.1f} MiB"
+    if ours is not None:
+        line += f"  ours {ratio(result[0], ours[0]):5.2f}x faster wall, {ratio(result[1], ours[1]):5.2f}x cpu"
+    print(line)
 
 
 def make_listing_archive(path, count=100_000):
@@ -96,19 +108,19 @@ def main():
         warm(listing)
         print(f"1. open and list {listing} ({os.path.getsize(listing) / 2**20:.1f} MiB, 100,000 entries)")
         mine = run([ours, "list", listing])
-        print(f"   ours         {mine[0]:7.3f} s  {mine[1]:7.1f} MiB")
+        show("ours", mine)
         peers = {}
         for name, command in (("unzip -l", ["unzip", "-l", listing]), ("7z l", ["7z", "l", listing]),
                               ("bsdtar -tf", ["bsdtar", "-tf", listing])):
             if shutil.which(command[0]) is None:
-                print(f"   {name:12} missing")
+                print(f"   {name:16} missing")
                 continue
             peers[name] = run(command)
-            print(f"   {name:12} {peers[name][0]:7.3f} s  {peers[name][1]:7.1f} MiB"
-                  f"  ratio {peers[name][0] / mine[0]:5.2f}x")
+            show(name, peers[name], mine)
         if peers:
-            fastest = min(peers, key=lambda n: peers[n][0])
-            print(f"   against the fastest peer ({fastest}): {peers[fastest][0] / mine[0]:.2f}x (goal >= 2x)")
+            fastest = min(peers, key=lambda n: peers[n][1])
+            print(f"   ours against the fastest peer ({fastest}): {ratio(peers[fastest][0], mine[0]):.2f}x wall, "
+                  f"{ratio(peers[fastest][1], mine[1]):.2f}x cpu (goal >= 2x)")
 
         for streamed in (False, True):
             installer = os.path.join(work, "installer.exe")
@@ -119,10 +131,11 @@ def main():
             print(f"2. scan a {size / 2**30:.2f} GiB installer-like file, {kind}")
             reading = run(["sh", "-c", f"cat '{installer}' > /dev/null"])
             scan = run([ours, "scan", installer])
-            print(f"   cat > /dev/null  {reading[0]:7.3f} s  {reading[1]:7.1f} MiB  {size / reading[0] / 2**30:5.2f} GiB/s")
-            print(f"   ours (scan)      {scan[0]:7.3f} s  {scan[1]:7.1f} MiB  {size / scan[0] / 2**30:5.2f} GiB/s"
-                  f"  [{scan[2]}]")
-            print(f"   speed against plain reading: {reading[0] / scan[0]:.2f}x (goal >= 0.8x)")
+            show("cat > /dev/null", reading)
+            show("ours (scan)", scan)
+            print(f"   [{scan[3]}]")
+            print(f"   speed against plain reading: {ratio(reading[0], scan[0]):.2f}x wall, "
+                  f"{ratio(reading[1], scan[1]):.2f}x cpu (goal >= 0.8x)")
             os.remove(installer)
     finally:
         shutil.rmtree(work, ignore_errors=True)
