@@ -66,7 +66,7 @@ void TZFBaseArchiver::SetInMemory(bool inMemory) {
   if (!inMemory) {
     if (FileName.empty()) RaiseError(29);
     // The memory archive as Close would leave it, so the file opens again.
-    WriteEmptyCatalogueIfNew();
+    FinishEmptyArchive();
     platform::FileStream file(FileName, Create);
     archiveFile_->Seek(0, platform::SeekOrigin::Begin);
     file.CopyFrom(*archiveFile_, archiveFile_->Size());
@@ -157,7 +157,7 @@ void TZFBaseArchiver::OpenExistingArchive() {
 void TZFBaseArchiver::Close() {
   if (isOpen_) {
     try {
-      WriteEmptyCatalogueIfNew();
+      FinishEmptyArchive();
     } catch (...) {
       // Closing never fails: the component ends closed whatever happened.
     }
@@ -166,7 +166,7 @@ void TZFBaseArchiver::Close() {
   ReleaseArchive();
 }
 
-void TZFBaseArchiver::WriteEmptyCatalogueIfNew() {
+void TZFBaseArchiver::FinishEmptyArchive() {
   if (archiveFile_ && dirManager_ && archiveFile_->Size() == 0) WriteEmptyCatalogue();
 }
 

@@ -178,6 +178,9 @@ class TZFBaseArchiver : private TZFVolumeSource {
   int32_t UpdateLevel = 0;  // nesting of update transactions; stays 0 when reading
   uint16_t CompressionMethodCode() const { return compressionMethodCode_; }
 
+  // The index of the volume the archive stream holds: 0 for one file, for a
+  // set as the end record and the switching tell (0 while unknown).
+  int32_t CurrentVolume() const;
   // Makes volume `volume` (0 = the first) the current archive stream,
   // requesting it through the volume events, unless it is current already.
   // Only in spanning or splitting mode on the component's own file stream;
@@ -265,10 +268,12 @@ class TZFBaseArchiver : private TZFVolumeSource {
   void UseVolume(std::unique_ptr<platform::Stream> file, int32_t volume);
   // Asks for the last volume of a spanned set and makes it the archive stream.
   void RequestLastVolume();
-  TZFVolumeNaming Naming() const;
+  // The set's naming under the plain (false) or advanced scheme.
+  TZFVolumeNaming Naming(bool advanced) const;
   std::u16string VolumeName(int32_t volume) const;
   bool CheckVolumeExists(const std::u16string& name) const;
-  void WriteEmptyCatalogueIfNew();
+  // Gives a new archive left without entries its empty catalogue.
+  void FinishEmptyArchive();
   void ReleaseArchive();
 
   // The catalogue manager's operations.

@@ -15,10 +15,7 @@ class TZFBaseArchiver::CatalogueHost final : public TZFCatalogueHost {
   bool AcceptDamagedArchives() const override { return owner_.AcceptDamagedArchives; }
   bool IsMultiVolume() const override { return owner_.spanningMode_ != smNone; }
   const platform::Stream* OwnStream() const override { return owner_.archiveFile_.get(); }
-  int32_t CurrentVolume() const override {
-    const int32_t volume = owner_.volumeStream_ != nullptr ? owner_.volumeStream_->CurrentVolume() : 0;
-    return volume < 0 ? 0 : volume;
-  }
+  int32_t CurrentVolume() const override { return owner_.CurrentVolume(); }
   void SetVolumeNumbers(int32_t startVolume, int32_t lastVolume) override {
     owner_.VolumeInfo.LastVolumeNumber = lastVolume;
   }

@@ -33,10 +33,11 @@ TZFNameParts SplitFileName(const std::u16string& fileName) {
 
 std::u16string FileNamePart(const std::u16string& fileName) { return fileName.substr(FolderEnd(fileName)); }
 
-bool HasExeExtension(const std::u16string& fileName) {
-  std::u16string extension = SplitFileName(fileName).Extension;
-  for (char16_t& c : extension) c = LowerAscii(c);
-  return extension.find(u".exe") != std::u16string::npos;
+bool HasExeExtension(const std::u16string& fileName) { return NameContainsExe(SplitFileName(fileName).Extension); }
+
+bool NameContainsExe(std::u16string text) {
+  for (char16_t& c : text) c = LowerAscii(c);
+  return text.find(u".exe") != std::u16string::npos;
 }
 
 std::u16string ChangeExtension(const std::u16string& fileName, const std::u16string& extension) {

@@ -28,6 +28,8 @@ std::u16string FileNamePart(const std::u16string& fileName);
 
 // True when the extension contains ".exe", compared in lower case.
 bool HasExeExtension(const std::u16string& fileName);
+// True when the text contains ".exe", compared in lower case.
+bool NameContainsExe(std::u16string text);
 
 // The name of `fileName` with its extension replaced by `extension`.
 std::u16string ChangeExtension(const std::u16string& fileName, const std::u16string& extension);
@@ -36,8 +38,6 @@ class TZFVolumeNaming {
  public:
   TZFVolumeNaming(std::u16string lastVolumeName, bool advancedNaming, bool selfExtracting)
       : lastVolumeName_(std::move(lastVolumeName)), advanced_(advancedNaming), selfExtracting_(selfExtracting) {}
-
-  bool AdvancedNaming() const { return advanced_; }
 
   // Split-set volume `k` under the plain (advanced false) or advanced naming.
   std::u16string NumberedName(int32_t k, bool advanced) const;

@@ -58,17 +58,14 @@ void TZFBaseArchiver::Decide(const ProbeResult& probe) {
     volumeStream_->SetVolumeIndex(0);
     return;
   }
-  const TZFVolumeNaming naming = Naming();
-  const TZFVolumeNaming other(lastVolumeName_, !naming.AdvancedNaming(), HasExeExtension(FileName));
-  if (CheckVolumeExists(naming.SplitVolumeName(last - 1, last))) {
+  const bool advanced = SpanningOptions.AdvancedNaming;
+  if (CheckVolumeExists(Naming(advanced).SplitVolumeName(last - 1, last))) {
     spanningMode_ = smSplitting;
-  } else if (CheckVolumeExists(other.SplitVolumeName(last - 1, last))) {
+  } else if (CheckVolumeExists(Naming(!advanced).SplitVolumeName(last - 1, last))) {
     spanningMode_ = smSplitting;
-    SpanningOptions.AdvancedNaming = !SpanningOptions.AdvancedNaming;
+    SpanningOptions.AdvancedNaming = !advanced;
   } else {
-    std::u16string name = FileNamePart(FileName);
-    for (char16_t& c : name) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
-    spanningMode_ = name.find(u".exe") != std::u16string::npos ? smNone : smSpanning;
+    spanningMode_ = NameContainsExe(FileNamePart(FileName)) ? smNone : smSpanning;
   }
   if (spanningMode_ == smNone) {
     volumeStream_->SetVolumeIndex(0);
@@ -126,20 +123,20 @@ void TZFBaseArchiver::UseVolume(std::unique_ptr<platform::Stream> file, int32_t 
   archiveFile_ = std::move(stream);
 }
 
-TZFVolumeNaming TZFBaseArchiver::Naming() const {
+TZFVolumeNaming TZFBaseArchiver::Naming(bool advanced) const {
   const bool hasPrefix = dirManager_ != nullptr && dirManager_->PrefixLength > 0;
   const bool selfExtracting = hasPrefix || !SFXStub.empty() || HasExeExtension(FileName);
-  return TZFVolumeNaming(lastVolumeName_, SpanningOptions.AdvancedNaming, selfExtracting);
+  return TZFVolumeNaming(lastVolumeName_, advanced, selfExtracting);
 }
 
 std::u16string TZFBaseArchiver::VolumeName(int32_t volume) const {
   const int32_t last = VolumeInfo.LastVolumeNumber;
   if (spanningMode_ == smSpanning) {
     if (volume < 0 || (volume == last && !SpanningOptions.AdvancedNaming)) return lastVolumeName_;
-    return Naming().SpannedVolumeName(volume);
+    return Naming(SpanningOptions.AdvancedNaming).SpannedVolumeName(volume);
   }
   if (volume < 0) return lastVolumeName_;
-  return Naming().SplitVolumeName(volume, last);
+  return Naming(SpanningOptions.AdvancedNaming).SplitVolumeName(volume, last);
 }
 
 bool TZFBaseArchiver::CheckVolumeExists(const std::u16string& name) const {
@@ -147,6 +144,11 @@ bool TZFBaseArchiver::CheckVolumeExists(const std::u16string& name) const {
 }
 
 // --- Switching ---
+
+int32_t TZFBaseArchiver::CurrentVolume() const {
+  const int32_t volume = volumeStream_ != nullptr ? volumeStream_->CurrentVolume() : 0;
+  return volume < 0 ? 0 : volume;
+}
 
 void TZFBaseArchiver::SwitchVolume(int32_t volume) {
   if (volumeStream_ != nullptr && archiveFile_.get() == volumeStream_) volumeStream_->SwitchToVolume(volume);
