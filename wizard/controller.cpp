@@ -1,0 +1,242 @@
+#include "wizard/controller.h"
+
+#include <cmath>
+
+#include "engine/extract/extract_entries.h"
+#include "platform/file_stream.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+#include "wizard/startup.h"
+#include "wizard/texts.h"
+
+namespace tolmera::wizard {
+
+namespace {
+
+constexpr Page kPageOrder[] = {Page::Welcome, Page::Agreement, Page::Destination, Page::Installing, Page::Finish};
+constexpr int32_t kSearchAttributes = 10431;
+
+Page Neighbour(Page page, int step) {
+  for (size_t i = 0; i < std::size(kPageOrder); ++i) {
+    if (kPageOrder[i] != page) continue;
+    const ptrdiff_t to = static_cast<ptrdiff_t>(i) + step;
+    if (to < 0 || to >= static_cast<ptrdiff_t>(std::size(kPageOrder))) return page;
+    return kPageOrder[to];
+  }
+  return page;
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view placeholder, const std::u16string& value) {
+  for (size_t at = text.find(placeholder); at != std::u16string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+}  // namespace
+
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+TDlgMainController::TDlgMainController(WizardView& view, const container::SharedState& state)
+    : view_(view), state_(state) {
+  view_.OnClick = [this](Control control) { OnClick(control); };
+  view_.OnTimer = [this] { Timer1Timer(); };
+
+  ZipArchiver1.ExtractCorruptedFiles = false;
+  ZipArchiver1.SetCompressionLevel(engine::clNone);
+  ZipArchiver1.SetCompressionMode(0);
+  ZipArchiver1.SetSpanningMode(engine::smNone);
+  ZipArchiver1.SpanningOptions.AdvancedNaming = false;
+  ZipArchiver1.SpanningOptions.VolumeSize = engine::vsAutoDetect;
+  ZipArchiver1.Options.OverwriteMode = engine::omPrompt;
+  ZipArchiver1.Options.FlushBuffers = true;
+  ZipArchiver1.Options.OEMFileNames = true;
+  ZipArchiver1.SetInMemory(false);
+  ZipArchiver1.Zip64Mode = engine::zmDisabled;
+  ZipArchiver1.UnicodeFilenames = true;
+  ZipArchiver1.EncryptionMethod = engine::caPkzipClassic;
+  // The installer's own container is one plain archive: no sibling ".ZIP" is
+  // read in its place, and a removable drive does not make it a volume set.
+  ZipArchiver1.TreatAsSingleVolume = true;
+  ZipArchiver1.OnOverallProgress = [this](engine::TZFBaseArchiver&, double progress, engine::TZFProcessOperation,
+                                          engine::TZFProgressPhase, bool& cancel) {
+    ZipArchiver1OverallProgress(progress, cancel);
+  };
+  ZipArchiver1.OnPassword = [this](engine::TZFBaseArchiver&, const std::u16string&, std::string& newPassword,
+                                   bool& skipFile) { ZipArchiver1Password(newPassword, skipFile); };
+  ZipArchiver1.OnConfirmOverwrite = [this](engine::TZFBaseArchiver&, const std::u16string& source,
+                                           std::u16string& dest, bool& confirm) {
+    ZipArchiver1ConfirmOverwrite(source, dest, confirm);
+  };
+  ZipArchiver1.OnProcessFileFailure = [this](engine::TZFBaseArchiver&, const std::u16string&,
+                                             engine::TZFProcessOperation, int32_t, int32_t, const std::u16string&,
+                                             engine::TZFAction&) { ZipArchiver1ProcessFileFailure(); };
+
+  ShowArchiveTitleInLabels();
+}
+
+void TDlgMainController::ShowArchiveTitleInLabels() {
+  if (state_.ContainerPath.empty()) return;
+  const std::u16string title = From1251(state_.ArchiveTitle);
+  const std::pair<Control, std::u16string_view> placeholders[] = {
+      {Control::Label38, u"<ProductName>"}, {Control::Label41, u"<ArchiveName>"}, {Control::Label43, u"<Arhive Name>"}};
+  for (const auto& [control, placeholder] : placeholders) {
+    std::u16string text = view_.Text(control);
+    ReplaceAll(text, placeholder, title);
+    view_.SetText(control, text);
+  }
+}
+
+void TDlgMainController::OnClick(Control control) {
+  switch (control) {
+    case Control::btnNext: btnNextClick(); break;
+    case Control::BtnBack: BtnBackClick(); break;
+    case Control::BtnCancel: Button5Click(); break;
+    case Control::RadioButton1: RadioButton1Click(); break;
+    case Control::RadioButton2: RadioButton2Click(); break;
+    case Control::BtnBrows: BtnBrowsClick(); break;
+    case Control::btnDone: btnDoneClick(); break;
+    default: break;
+  }
+}
+
+void TDlgMainController::ShowPage(Page page) {
+  view_.ShowPage(page);
+  switch (page) {
+    case Page::Welcome:
+      view_.SetVisible(Control::BtnBack, false);
+      view_.SetEnabled(Control::btnNext, true);
+      break;
+    case Page::Agreement:
+      view_.SetVisible(Control::BtnBack, true);
+      if (view_.IsChecked(Control::RadioButton2)) view_.SetEnabled(Control::btnNext, false);
+      break;
+    case Page::Destination:
+      break;
+    case Page::Installing:
+      view_.SetVisible(Control::BtnBack, false);
+      view_.SetVisible(Control::btnNext, false);
+      break;
+    case Page::Finish:
+      view_.SetVisible(Control::BtnBack, false);
+      view_.SetVisible(Control::btnNext, false);
+      view_.SetVisible(Control::btnDone, true);
+      break;
+  }
+}
+
+void TDlgMainController::btnNextClick() {
+  if (view_.ActivePage() == Page::Destination) {
+    view_.SetProgress(0);
+    view_.SetTimerEnabled(true, 1);
+    ShowPage(Page::Installing);
+    return;
+  }
+  ShowPage(Neighbour(view_.ActivePage(), +1));
+}
+
+void TDlgMainController::BtnBackClick() { ShowPage(Neighbour(view_.ActivePage(), -1)); }
+
+void TDlgMainController::Button5Click() { view_.RequestTerminate(); }
+
+void TDlgMainController::RadioButton1Click() { view_.SetEnabled(Control::btnNext, true); }
+
+void TDlgMainController::RadioButton2Click() { view_.SetEnabled(Control::btnNext, false); }
+
+void TDlgMainController::BtnBrowsClick() {
+  std::u16string folder = view_.Text(Control::EndDirEdit);
+  if (folder.empty()) folder = DefaultDestination(state_.ExePath);
+  if (view_.BrowseForFolder(u"Выбирете папку", u"rfDesktop", folder, false, false, true)) {
+    view_.SetText(Control::EndDirEdit, folder);
+  }
+}
+
+void TDlgMainController::btnDoneClick() {
+  if (view_.IsChecked(Control::CheckBox1)) {
+    view_.StartFileManager(u"/e, \"" + view_.Text(Control::EndDirEdit) + u"\"");
+  }
+  view_.CloseWindow();
+}
+
+bool TDlgMainController::AskPasswordIfEncrypted() {
+  engine::TZFArchiveItem item;
+  bool encrypted = false;
+  for (bool found = ZipArchiver1.FindFirstEntry(u"*.*", item, kSearchAttributes, u""); found && !encrypted;
+       found = ZipArchiver1.FindNextEntry(item)) {
+    encrypted = item.IsEncrypted;
+  }
+  if (!encrypted) return true;
+  const auto password = view_.AskPassword();
+  if (!password) return false;
+  // The engine takes passwords as bytes of the system's ANSI code page.
+  ZipArchiver1.SetPassword(platform::Utf16ToCodePage(*password, platform::AnsiCodePage()));
+  return true;
+}
+
+void TDlgMainController::Timer1Timer() {
+  view_.SetTimerEnabled(false);
+  RunFailed = false;
+  ZipArchiver1.BaseDir = view_.Text(Control::EndDirEdit);
+  ZipArchiver1.FileName = state_.ContainerPath;
+  ZipArchiver1.SetPassword("");
+  try {
+    // Read-only: a missing file is an error, never a new archive.
+    ZipArchiver1.Open(platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    if (!AskPasswordIfEncrypted()) {
+      ZipArchiver1.Close();
+      ReturnToDestination();
+      return;
+    }
+    engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
+  } catch (...) {
+    // Any error of the run is silent; a joined temporary file stays for a retry.
+    ZipArchiver1.Close();
+    ReturnToDestination();
+    return;
+  }
+  ZipArchiver1.Close();
+  if (RunFailed) {
+    // Left only now that the run has returned: no second run can start inside it.
+    ReturnToDestination();
+    return;
+  }
+  if (JoinedContainer()) platform::RemoveFile(JoinedFilePath());
+}
+
+void TDlgMainController::ReturnToDestination() {
+  ShowPage(Page::Destination);
+  view_.SetVisible(Control::BtnBack, true);
+  view_.SetVisible(Control::btnNext, true);
+}
+
+void TDlgMainController::ZipArchiver1OverallProgress(double progress, bool& /*cancel*/) {
+  view_.SetProgress(RoundHalfEven(progress));
+  view_.ProcessMessages();
+  if (view_.Progress() == 100 && !RunFailed) ShowPage(Page::Finish);
+}
+
+void TDlgMainController::ZipArchiver1Password(std::string& /*newPassword*/, bool& skipFile) {
+  if (!RunFailed) {
+    view_.ShowPlainMessage(kWrongPasswordText);
+    RunFailed = true;
+  }
+  skipFile = true;
+}
+
+void TDlgMainController::ZipArchiver1ConfirmOverwrite(const std::u16string& sourceFileName,
+                                                      const std::u16string& destFileName, bool& confirm) {
+  confirm = view_.AskOverwrite(destFileName, sourceFileName) == 6;
+}
+
+void TDlgMainController::ZipArchiver1ProcessFileFailure() { view_.ShowFailureBox(kFileFailureText); }
+
+bool TDlgMainController::JoinedContainer() const {
+  return !state_.TempFolder.empty() && state_.ContainerPath == JoinedFilePath();
+}
+
+std::u16string TDlgMainController::JoinedFilePath() const { return state_.TempFolder + u"\\arh.tmp"; }
+
+void TDlgMainController::ApplicationEnds() {
+  if (JoinedContainer()) platform::RemoveFile(JoinedFilePath());
+}
+
+}  // namespace tolmera::wizard

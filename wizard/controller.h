@@ -1,0 +1,75 @@
+// The wizard's controller: the page rules, navigation, the extraction run and
+// the archive component's event handlers. It drives a WizardView and owns the
+// archive component ZipArchiver1; nothing here touches a window directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "container/shared_state.h"
+#include "engine/component/zip_archiver.h"
+#include "wizard/view.h"
+
+namespace tolmera::wizard {
+
+// What the wizard shows when a file could not be written.
+inline constexpr char16_t kFileFailureText[] =
+    u"Некоторые файлы не были созданы.\n\rЗакройте все программы и повторите установку.";
+inline constexpr char16_t kWrongPasswordText[] = u"Неверный пароль";
+
+// Ties go to the even neighbour (99.5 gives 100, 98.5 gives 98).
+int RoundHalfEven(double value);
+
+class TDlgMainController {
+ public:
+  // Connects to the view's clicks and timer, gives ZipArchiver1 its settings
+  // and puts the archive's title into the labels that name it. `state` is the
+  // start-up sequence's result and must outlive the controller.
+  TDlgMainController(WizardView& view, const container::SharedState& state);
+  TDlgMainController(const TDlgMainController&) = delete;
+  TDlgMainController& operator=(const TDlgMainController&) = delete;
+
+  // Shows `page` and applies its show rule.
+  void ShowPage(Page page);
+
+  // Handlers of the window's controls.
+  void btnNextClick();
+  void BtnBackClick();
+  void Button5Click();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void BtnBrowsClick();
+  void btnDoneClick();
+  // The extraction run (Timer1's handler).
+  void Timer1Timer();
+
+  // Handlers of ZipArchiver1's events.
+  void ZipArchiver1OverallProgress(double progress, bool& cancel);
+  void ZipArchiver1Password(std::string& newPassword, bool& skipFile);
+  void ZipArchiver1ConfirmOverwrite(const std::u16string& sourceFileName, const std::u16string& destFileName,
+                                    bool& confirm);
+  void ZipArchiver1ProcessFileFailure();
+
+  // The end of the application: a joined temporary file is not left behind.
+  void ApplicationEnds();
+
+  engine::TZipArchiver ZipArchiver1{u"ZipArchiver1"};
+  bool RunFailed = false;
+
+ private:
+  void OnClick(Control control);
+  // After a run that did not finish: the Destination page with Back and Next.
+  void ReturnToDestination();
+  // True when the start-up joined parts into a temporary file.
+  bool JoinedContainer() const;
+  std::u16string JoinedFilePath() const;
+  // Asks for the password when an entry of the open archive is encrypted;
+  // false when the user cancels.
+  bool AskPasswordIfEncrypted();
+  void ShowArchiveTitleInLabels();
+
+  WizardView& view_;
+  const container::SharedState& state_;
+};
+
+}  // namespace tolmera::wizard
