@@ -43,7 +43,8 @@ TZFInflater::TZFInflater() : stream_(std::make_unique<z_stream>()) {
 TZFInflater::~TZFInflater() { inflateEnd(stream_.get()); }
 
 void TZFInflater::Feed(std::span<const uint8_t> input) {
-  assert(input_.empty() && "Feed before the previous input was used up");
+  // Input of the previous piece that was not taken in is dropped: a caller
+  // that stopped draining a piece early (a cancelled chunk) goes on here.
   if (final_ == irMore) input_ = input;
 }
 

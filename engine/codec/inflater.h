@@ -81,9 +81,11 @@ class TZFInflater {
   TZFInflater& operator=(const TZFInflater&) = delete;
 
   // Hands over the next piece of the entry's data (decrypted, without any
-  // header), of any length. Allowed only when the previous piece is used up:
-  // before the first Drain or after irNeedInput. The bytes are read in place
-  // and must stay valid and unchanged until Drain returns irNeedInput.
+  // header), of any length. Normally called when the previous piece is used
+  // up (before the first Drain or after irNeedInput); whatever of the previous
+  // piece was not taken in by then is dropped, as when a caller stops a chunk
+  // early. The bytes are read in place and must stay valid and unchanged
+  // until Drain returns irNeedInput or the next Feed.
   void Feed(std::span<const uint8_t> input);
 
   // One inflate call (Z_NO_FLUSH) that writes into `output` from its start;

@@ -1,0 +1,316 @@
+#include "engine/extract/decode_entry.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "engine/catalogue/dir_manager.h"
+#include "engine/codec/inflater.h"
+#include "engine/codec/zlib_errors.h"
+#include "engine/crypto/aes_crypto_transform.h"
+#include "engine/crypto/crc32.h"
+#include "engine/crypto/pkzip_cipher.h"
+#include "engine/format/records.h"
+#include "platform/byte_reader.h"
+
+namespace tolmera::engine {
+
+namespace {
+
+// Entries whose version needed to extract is this or more get neither AES
+// handling nor an integrity check.
+constexpr uint16_t kCheckedVersionLimit = 16660;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+constexpr uint16_t kMethodDeflate64 = 9;
+// Deflated output goes through a buffer of kCodecChunkSize bytes; a smaller
+// entry gets one just large enough (plus a byte, so that one inflate call
+// still takes in a one-chunk entry whole), but never below this.
+constexpr size_t kSmallestOutputBuffer = 65536;
+
+std::u16string WithBackslashes(std::u16string name) {
+  std::replace(name.begin(), name.end(), u'/', u'\\');
+  return name;
+}
+
+int32_t StartVolume(const TDirItem& item, const TZFDirManager& manager) {
+  if (item.CentralHeader.StartDisk != kZip64Marker16) return item.CentralHeader.StartDisk;
+  return manager.HasZip64 ? static_cast<int32_t>(item.Zip64StartDisk) : 0;
+}
+
+std::unique_ptr<TAESCryptoTransform> MakeAesTransform(const TDirItem& item, const std::string& password) {
+  if (item.CentralHeader.VersionNeeded >= kCheckedVersionLimit) return nullptr;
+  uint32_t bits = 0;
+  switch (item.Cipher) {
+    case caAES_128: bits = 128; break;
+    case caAES_192: bits = 192; break;
+    case caAES_256: bits = 256; break;
+    default: return nullptr;
+  }
+  auto transform = std::make_unique<TAESCryptoTransform>(bits);
+  transform->SetTransformMode(tmDecrypt);
+  transform->SetPassword(password);
+  return transform;
+}
+
+// One entry's decoding: its working state, the checks around the data and
+// the data loop. Lives for one DecodeEntry call.
+class EntryDecoder {
+ public:
+  EntryDecoder(TZFBaseArchiver& archiver, const TDirItem& item, const TZFDirManager& manager,
+               platform::Stream& archive, platform::Stream& output)
+      : archiver_(archiver),
+        item_(item),
+        manager_(manager),
+        archive_(archive),
+        output_(output),
+        progressName_(WithBackslashes(item.EntryName)) {}
+
+  // The verdict: true when the entry decoded completely and correctly.
+  bool Run();
+  bool WriteGivenUp() const { return writeGivenUp_; }
+
+ private:
+  bool Encrypted() const { return (item_.CentralHeader.Flags & 1) != 0; }
+  // Steps over the local header; returns it.
+  TZFLocalFileHeader SkipLocalHeader();
+  // Tests passwords until one passes or the entry is skipped; false when skipped.
+  bool AcceptPassword(const TZFLocalFileHeader& local);
+  bool DataLoop(const TZFLocalFileHeader& local, int64_t compressedLength, uint64_t uncompressedSize);
+  void Decrypt(uint8_t* data, size_t length);
+  bool ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar, uint64_t& produced);
+  bool ProcessDeflated(const uint8_t* data, size_t length, uint64_t& produced);
+  // Writes with the disk-full retry; false when the write was given up.
+  bool Write(const uint8_t* data, size_t count);
+  void ProgressPair();
+  bool IntegrityHolds();
+
+  TZFBaseArchiver& archiver_;
+  const TDirItem& item_;
+  const TZFDirManager& manager_;
+  platform::Stream& archive_;
+  platform::Stream& output_;
+  const std::u16string progressName_;
+
+  std::unique_ptr<TAESCryptoTransform> aes_;
+  TZFPkzipKeys keys_;
+  std::optional<TZFInflater> inflater_;
+  std::unique_ptr<uint8_t[]> outputBuffer_;
+  size_t outputBufferSize_ = 0;
+  uint32_t crc_ = 0xFFFFFFFFu;
+  uint64_t outputTotal_ = 0;
+  int64_t outputPosition_ = 0;  // where the next write goes
+  bool writeGivenUp_ = false;
+};
+
+bool EntryDecoder::Run() {
+  aes_ = MakeAesTransform(item_, archiver_.Password());
+  const TZFLocalFileHeader local = SkipLocalHeader();
+
+  const TZFCentralDirHeader& central = item_.CentralHeader;
+  const bool sizesInZip64 = central.CompressedSize == kZip64Marker32;
+  int64_t compressedLength =
+      static_cast<int64_t>(sizesInZip64 ? item_.Zip64CompressedSize : central.CompressedSize);
+  const uint64_t uncompressedSize = sizesInZip64 ? item_.Zip64UncompressedSize : central.UncompressedSize;
+  if (archiver_.SpanningMode() == smNone) {
+    // Entry data never runs past the central directory (or the end of the
+    // stream when the catalogue came from the local-header scan).
+    const int64_t position = archive_.Position();
+    const int64_t room = manager_.DirectoryStart - position;
+    if (compressedLength < 0 || compressedLength > room) compressedLength = room;
+  }
+  archiver_.BytesTotal = uncompressedSize == 0 ? 2 : static_cast<int64_t>(uncompressedSize);
+  archiver_.SkipFlag = false;
+
+  bool verdict = false;
+  switch (item_.WorkingMethod) {
+    case kMethodStored:
+    case kMethodDeflated: verdict = DataLoop(local, compressedLength, uncompressedSize); break;
+    case kMethodDeflate64: RaiseZFError(55);
+    default: return false;  // nothing is read or written
+  }
+  const uint64_t expectedSize =
+      central.UncompressedSize == kZip64Marker32 ? item_.Zip64UncompressedSize : central.UncompressedSize;
+  if (!verdict || outputTotal_ != expectedSize) return false;
+  return IntegrityHolds();
+}
+
+TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
+  std::array<uint8_t, TZFLocalFileHeader::kSize> bytes;
+  archive_.ReadBuffer(bytes.data(), bytes.size());
+  platform::ByteReader reader(bytes);
+  const TZFLocalFileHeader local = *ReadRecord<TZFLocalFileHeader>(reader);
+  archive_.Seek(int64_t{local.NameLength} + local.ExtraLength, platform::SeekOrigin::Current);
+  return local;
+}
+
+bool EntryDecoder::IntegrityHolds() {
+  if (item_.CentralHeader.VersionNeeded >= kCheckedVersionLimit) return true;
+  if (aes_ != nullptr) {
+    aes_->ReadAuthenticationCode(archive_);
+    return !aes_->AuthenticationFailed(&item_, ~crc_);
+  }
+  return ~crc_ == item_.CentralHeader.Crc32;
+}
+
+bool EntryDecoder::AcceptPassword(const TZFLocalFileHeader& local) {
+  const int64_t headerStart = archive_.Position();
+  for (;;) {
+    archive_.Seek(headerStart, platform::SeekOrigin::Begin);
+    bool passed;
+    if (aes_ != nullptr) {
+      aes_->ReadHeader(archive_);
+      passed = aes_->CheckPassword(archiver_.Password());
+    } else {
+      passed = CheckPkzipHeader(archive_, archiver_.Password(), local.Flags, local.DosTime, local.Crc32, keys_);
+    }
+    if (passed) return true;
+    // The event's answers are the component's own state: NewPassword is
+    // Password, SkipFile is SkipFlag.
+    archiver_.NotifyPassword(item_.EntryName, archiver_.PasswordStorage(), archiver_.SkipFlag);
+    if (archiver_.SkipFlag) return false;
+    if (aes_ != nullptr && aes_->GetPassword() != archiver_.Password()) aes_->SetPassword(archiver_.Password());
+  }
+}
+
+bool EntryDecoder::DataLoop(const TZFLocalFileHeader& local, int64_t compressedLength, uint64_t uncompressedSize) {
+  if (Encrypted()) {
+    compressedLength -= aes_ != nullptr ? aes_->GetHeaderSize() + aes_->GetAuthenticationCodeSize()
+                                        : static_cast<int64_t>(kPkzipHeaderSize);
+    if (!AcceptPassword(local)) return false;
+  }
+  try {
+    inflater_.emplace();
+  } catch (const EDecompressionError&) {
+    return false;
+  }
+  const size_t inputSize = static_cast<size_t>(std::clamp<int64_t>(compressedLength, 0, kCodecChunkSize));
+  auto input = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(inputSize, 1));
+  if (item_.WorkingMethod == kMethodDeflated) {
+    outputBufferSize_ = static_cast<size_t>(
+        std::clamp<uint64_t>(uncompressedSize + 1, kSmallestOutputBuffer, kCodecChunkSize));
+    outputBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(outputBufferSize_);
+  }
+  outputPosition_ = output_.Position();
+
+  for (int64_t readSoFar = 0; readSoFar < compressedLength;) {
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(kCodecChunkSize, compressedLength - readSoFar));
+    // The volume stream goes on into the next volume of a set by itself.
+    if (archive_.Read(input.get(), chunk) < chunk) return false;
+    Decrypt(input.get(), chunk);
+    uint64_t produced = 0;
+    const bool processed = item_.WorkingMethod == kMethodStored
+                               ? ProcessStored(input.get(), chunk, readSoFar, produced)
+                               : ProcessDeflated(input.get(), chunk, produced);
+    if (!processed) return false;
+    outputTotal_ += produced;
+    readSoFar += static_cast<int64_t>(chunk);
+  }
+  return true;
+}
+
+void EntryDecoder::Decrypt(uint8_t* data, size_t length) {
+  if (!Encrypted()) return;
+  if (aes_ != nullptr) {
+    aes_->DecryptBuffer(data, length);
+  } else {
+    PkzipDecryptBuffer(data, length, keys_);
+  }
+}
+
+bool EntryDecoder::ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar, uint64_t& produced) {
+  for (size_t offset = 0; offset < length;) {
+    const size_t piece = std::min(kStoredPieceSize, length - offset);
+    const uint8_t* bytes = data + offset;
+    offset += piece;
+    produced += piece;
+    crc_ = Crc32Update(crc_, bytes, piece);
+    archiver_.BytesDone = readSoFar + static_cast<int64_t>(offset);
+    ProgressPair();
+    // A cancelled piece is counted but not written; the rest of the chunk is dropped.
+    if (archiver_.CancelFlag) return true;
+    if (!Write(bytes, piece)) return true;
+  }
+  return true;
+}
+
+bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length, uint64_t& produced) {
+  inflater_->Feed({data, length});
+  const uint64_t before = inflater_->TotalOut();
+  const uint64_t inputEnd = inflater_->TotalIn() + length;
+  const std::span<uint8_t> output(outputBuffer_.get(), outputBufferSize_);
+  // A call that only collects what zlib still holds after the chunk's input
+  // was used up (the previous call filled the output) belongs to that call:
+  // it gets no progress pair of its own.
+  bool collecting = false;
+  for (;;) {
+    if (!collecting) {
+      archiver_.BytesDone = static_cast<int64_t>(inflater_->TotalOut());
+      ProgressPair();
+      if (archiver_.CancelFlag) break;
+    }
+    const TZFInflateStep step = inflater_->Drain(output);
+    if (step.result == irDataError || step.result == irMemoryError) return false;
+    if (!Write(output.data(), step.produced)) break;
+    crc_ = Crc32Update(crc_, output.data(), step.produced);
+    if (step.result != irMore) break;  // the chunk is taken in (or the stream ended)
+    collecting = inflater_->TotalIn() == inputEnd;
+  }
+  produced = inflater_->TotalOut() - before;
+  return true;
+}
+
+bool EntryDecoder::Write(const uint8_t* data, size_t count) {
+  if (count == 0) return true;
+  for (;;) {
+    if (output_.Write(data, count) == count) {
+      outputPosition_ += static_cast<int64_t>(count);
+      return true;
+    }
+    bool cancel = false;
+    try {
+      archiver_.NotifyDiskFull(0, archiver_.FileName, cancel);
+    } catch (...) {
+      // A failing handler does not stop the write: the Cancel it left decides.
+    }
+    if (cancel) {
+      archiver_.CancelFlag = true;
+      writeGivenUp_ = true;
+      outputPosition_ = output_.Position();
+      return false;
+    }
+    output_.Seek(outputPosition_, platform::SeekOrigin::Begin);
+  }
+}
+
+void EntryDecoder::ProgressPair() {
+  const double done = static_cast<double>(archiver_.BytesDone) / static_cast<double>(archiver_.BytesTotal);
+  archiver_.NotifyFileProgress(progressName_, done * 100.0, item_.PendingOperation, ppProcess, archiver_.CancelFlag);
+  if (archiver_.CancelFlag) return;
+  const double overall = (done + archiver_.FilesDone) / archiver_.FilesTotal * 100.0;
+  archiver_.NotifyOverallProgress(overall, item_.PendingOperation, ppProcess, archiver_.CancelFlag);
+}
+
+}  // namespace
+
+void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output) {
+  TZFDirManager* manager = archiver.DirManager();
+  if (manager == nullptr) archiver.RaiseError(13);
+  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(16);
+  // A copy: event handlers may change the catalogue while the entry decodes.
+  const TDirItem item = manager->Catalogue.ItemAt(index);
+  archiver.SwitchVolume(StartVolume(item, *manager));
+  platform::Stream& archive = *archiver.ArchiveFile();
+  archive.Seek(static_cast<int64_t>(EntryHeaderOffset(item)), platform::SeekOrigin::Begin);
+
+  EntryDecoder decoder(archiver, item, *manager, archive, output);
+  const bool verdict = decoder.Run();
+  if (decoder.WriteGivenUp()) archiver.RaiseError(46);
+  if (!verdict && !archiver.CancelFlag && !archiver.ExtractCorruptedFiles && !archiver.SkipFlag) {
+    archiver.RaiseError(8);
+  }
+}
+
+}  // namespace tolmera::engine

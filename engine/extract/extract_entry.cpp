@@ -1,0 +1,168 @@
+#include "engine/extract/extract_entry.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/catalogue/dir_manager.h"
+#include "engine/extract/decode_entry.h"
+#include "engine/extract/folder_creation.h"
+#include "engine/extract/unsafe_name.h"
+#include "engine/format/dos_date_time.h"
+#include "platform/errors.h"
+#include "platform/file_metadata.h"
+#include "platform/file_stream.h"
+#include "platform/filesystem.h"
+
+namespace tolmera::engine {
+
+namespace {
+
+// What the entry's destination handling needs of its catalogue item, copied:
+// event handlers may change the catalogue meanwhile.
+struct EntryFacts {
+  std::u16string storedName;  // EntryName, "/" separators
+  std::string comment;
+  uint32_t externalAttributes = 0;
+  TZFDosDateTime stamp;
+
+  bool IsDirectoryEntry() const {
+    return (externalAttributes & kDosAttributeDirectory) != 0 || storedName.empty() || storedName.back() == u'/';
+  }
+};
+
+// MS-DOS date and time packed as one signed value: date high, time low.
+int32_t PackedStamp(TZFDosDateTime stamp) {
+  return static_cast<int32_t>((uint32_t{stamp.Date} << 16) | stamp.Time);
+}
+
+// The file's last-write time as a packed local MS-DOS stamp; -1 when it
+// cannot be read or lies outside what the fields hold.
+int32_t FileStamp(const std::u16string& path) {
+  platform::LocalDateTime time;
+  if (!platform::GetLastWriteTime(path, time) || time.Year < 1980 || time.Year > 2107) return -1;
+  return PackedStamp(EncodeDosDateTime({time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second}));
+}
+
+void SetFileStamp(const std::u16string& path, TZFDosDateTime stamp) {
+  const TZFDateTime moment = DecodeDosDateTime(stamp.Date, stamp.Time);
+  if (!IsValidDateTime(moment)) return;  // the system refuses such a time; errors are ignored
+  platform::SetLastWriteTime(path, {moment.Year, moment.Month, moment.Day, moment.Hour, moment.Minute, moment.Second});
+}
+
+// The existing-file rules: true when the entry may go to `destination`
+// (which the confirm-overwrite handler may change).
+bool MayWrite(TZFBaseArchiver& archiver, const std::u16string& sourceName, std::u16string& destination,
+              TZFDosDateTime stamp) {
+  uint32_t existing = 0;
+  if (!platform::GetFileAttributesOf(destination, existing) || (existing & platform::FileAttribute::Directory)) {
+    return true;
+  }
+  if (!archiver.Options.ReplaceReadOnly && (existing & platform::FileAttribute::ReadOnly)) return false;
+  switch (archiver.Options.OverwriteMode) {
+    case omPrompt: {
+      bool confirm = false;
+      archiver.NotifyConfirmOverwrite(sourceName, destination, confirm);
+      return confirm;
+    }
+    case omNever: return false;
+    case omIfNewer: return PackedStamp(stamp) > FileStamp(destination);
+    case omIfOlder: return PackedStamp(stamp) < FileStamp(destination);
+    default: return true;
+  }
+}
+
+// A free name beside `destination` for its replacement.
+std::u16string SpareNameBeside(const std::u16string& destination) {
+  for (unsigned n = 0;; ++n) {
+    std::u16string name = destination + u".~tz";
+    for (const char c : std::to_string(n)) name += static_cast<char16_t>(c);
+    uint32_t ignored;
+    if (!platform::GetFileAttributesOf(name, ignored)) return name;
+  }
+}
+
+// Puts the finished `replacement` in place of `destination`. A read-only
+// file cannot be replaced on Windows: its attributes are cleared for the
+// attempt and restored when it fails. False when the old file stays.
+bool ReplaceFile(const std::u16string& destination, const std::u16string& replacement) {
+  if (platform::RenameFile(replacement, destination)) return true;
+  uint32_t old = 0;
+  const bool hadAttributes = platform::GetFileAttributesOf(destination, old);
+  if (hadAttributes && platform::SetFileAttributesOf(destination, 0) &&
+      platform::RenameFile(replacement, destination)) {
+    return true;
+  }
+  if (hadAttributes) platform::SetFileAttributesOf(destination, old);
+  return false;
+}
+
+// Creates the file (or its spare when one exists), decodes into it, and
+// finishes it: steps from creation to attributes.
+void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination,
+                    uint32_t attributes, TZFDosDateTime stamp) {
+  const bool replacing = platform::FileExists(destination);
+  const std::u16string target = replacing ? SpareNameBeside(destination) : destination;
+  std::unique_ptr<platform::FileStream> file;
+  try {
+    file = std::make_unique<platform::FileStream>(target, platform::FileMode::Create);
+  } catch (const EStreamError&) {
+    archiver.RaiseError(19, {destination});
+  }
+
+  std::exception_ptr failure;
+  try {
+    DecodeEntry(archiver, index, *file);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const bool keep = !failure && !archiver.SkipFlag && !archiver.CancelFlag;
+  if (keep && archiver.Options.FlushBuffers && archiver.IsOnRemovableMedia(destination)) file->Flush();
+  file.reset();
+  if (!keep) {
+    platform::RemoveFile(target);
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
+  SetFileStamp(target, stamp);
+  if (replacing && !ReplaceFile(destination, target)) {
+    platform::RemoveFile(target);
+    archiver.RaiseError(19, {destination});
+  }
+  if (archiver.Options.SetAttributes) platform::SetFileAttributesOf(destination, attributes);
+}
+
+}  // namespace
+
+void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder) {
+  TZFDirManager* manager = archiver.DirManager();
+  if (manager == nullptr) archiver.RaiseError(13);
+  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(16);
+  EntryFacts entry;
+  {
+    const TDirItem& item = manager->Catalogue.ItemAt(index);
+    entry = {item.EntryName, item.EntryComment, item.CentralHeader.ExternalAttributes,
+             {item.CentralHeader.DosDate, item.CentralHeader.DosTime}};
+  }
+
+  uint32_t attributes = entry.externalAttributes;
+  const std::u16string offeredName = name;
+  archiver.NotifyExtractFile(name, attributes, entry.comment);
+  if (name == offeredName && IsUnsafeEntryName(name)) archiver.RaiseError(19, {name});
+
+  std::u16string base = baseFolder;
+  if (name.find(u':') != std::u16string::npos || name.find(u"\\\\") != std::u16string::npos) base.clear();
+  const size_t cut = name.find_last_of(u"\\:");
+  if (!archiver.Options.CreateDirs) {
+    if (cut != std::u16string::npos) name.erase(0, cut + 1);
+  } else {
+    const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
+    if (!ForceDirectories(folder)) archiver.RaiseError(20, {folder});
+  }
+  if (entry.IsDirectoryEntry()) return;
+
+  std::u16string destination = base + name;
+  if (!MayWrite(archiver, name, destination, entry.stamp)) return;
+  WriteEntryFile(archiver, index, destination, attributes, entry.stamp);
+}
+
+}  // namespace tolmera::engine

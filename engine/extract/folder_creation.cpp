@@ -1,0 +1,18 @@
+#include "engine/extract/folder_creation.h"
+
+#include "platform/file_metadata.h"
+#include "platform/filesystem.h"
+
+namespace tolmera::engine {
+
+bool ForceDirectories(std::u16string path) {
+  if (path.empty()) return false;
+  if (path.back() == u'\\') path.pop_back();
+  if (path.size() < 3 || platform::DirectoryExists(path)) return true;
+  const size_t cut = path.find_last_of(u"\\:");
+  const std::u16string parent = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+  if (parent == path) return true;
+  return ForceDirectories(parent) && platform::MakeDirectory(path);
+}
+
+}  // namespace tolmera::engine

@@ -1,0 +1,70 @@
+#include "platform/file_metadata.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+
+namespace tolmera::platform {
+
+bool MakeDirectory(const std::u16string& path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
+
+bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
+  struct stat st {};
+  if (::stat(NativePath(path).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) {
+    attributes = FileAttribute::Directory;
+  } else {
+    attributes = (st.st_mode & S_IWUSR) != 0 ? FileAttribute::Archive : FileAttribute::ReadOnly;
+  }
+  return true;
+}
+
+bool SetFileAttributesOf(const std::u16string& path, uint32_t attributes) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return false;
+  const mode_t permissions = st.st_mode & 07777;
+  const mode_t wanted =
+      (attributes & FileAttribute::ReadOnly) != 0 ? permissions & ~mode_t{0222} : permissions | S_IWUSR;
+  return wanted == permissions || ::chmod(native.c_str(), wanted) == 0;
+}
+
+bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
+  struct stat st {};
+  if (::stat(NativePath(path).c_str(), &st) != 0) return false;
+  std::tm local{};
+  if (::localtime_r(&st.st_mtime, &local) == nullptr) return false;
+  time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  return true;
+}
+
+bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
+  std::tm local{};
+  local.tm_year = time.Year - 1900;
+  local.tm_mon = time.Month - 1;
+  local.tm_mday = time.Day;
+  local.tm_hour = time.Hour;
+  local.tm_min = time.Minute;
+  local.tm_sec = time.Second;
+  local.tm_isdst = -1;  // as the zone's rules have it on that day
+  const time_t moment = std::mktime(&local);
+  if (moment == static_cast<time_t>(-1)) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};
+  return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
+std::u16string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) throw EOSError(u"Cannot read the current folder");
+  return FromNativePath(buffer);
+}
+
+bool ChangeCurrentDirectory(const std::u16string& path) { return ::chdir(NativePath(path).c_str()) == 0; }
+
+}  // namespace tolmera::platform

@@ -1,0 +1,72 @@
+#include "platform/file_metadata.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/win32/wide.h"
+
+namespace tolmera::platform {
+
+bool MakeDirectory(const std::u16string& path) { return CreateDirectoryW(win32::Wide(path), nullptr) != 0; }
+
+bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
+  const DWORD found = GetFileAttributesW(win32::Wide(path));
+  if (found == INVALID_FILE_ATTRIBUTES) return false;
+  attributes = found;
+  return true;
+}
+
+bool SetFileAttributesOf(const std::u16string& path, uint32_t attributes) {
+  return SetFileAttributesW(win32::Wide(path), attributes) != 0;
+}
+
+bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(win32::Wide(path), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  FILETIME local;
+  SYSTEMTIME parts;
+  if (!FileTimeToLocalFileTime(&found.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &parts)) {
+    return false;
+  }
+  time = {parts.wYear, parts.wMonth, parts.wDay, parts.wHour, parts.wMinute, parts.wSecond};
+  return true;
+}
+
+bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
+  SYSTEMTIME parts{};
+  parts.wYear = static_cast<WORD>(time.Year);
+  parts.wMonth = static_cast<WORD>(time.Month);
+  parts.wDay = static_cast<WORD>(time.Day);
+  parts.wHour = static_cast<WORD>(time.Hour);
+  parts.wMinute = static_cast<WORD>(time.Minute);
+  parts.wSecond = static_cast<WORD>(time.Second);
+  FILETIME local;
+  FILETIME universal;
+  if (!SystemTimeToFileTime(&parts, &local) || !LocalFileTimeToFileTime(&local, &universal)) return false;
+  // Attribute access only: works on a read-only file and beside other readers.
+  const HANDLE file = CreateFileW(win32::Wide(path), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool done = SetFileTime(file, nullptr, nullptr, &universal) != 0;
+  CloseHandle(file);
+  return done;
+}
+
+std::u16string CurrentDirectory() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) throw EOSError(u"Cannot read the current folder");
+    if (n < buffer.size()) return win32::FromWide(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
+bool ChangeCurrentDirectory(const std::u16string& path) { return SetCurrentDirectoryW(win32::Wide(path)) != 0; }
+
+}  // namespace tolmera::platform
