@@ -25,10 +25,57 @@ bool IsConsole(DWORD which) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
+
+// A line from the console, typed as UTF-16.
+bool ReadConsoleLine(HANDLE input, std::u16string& line, bool echo) {
+  DWORD mode = 0;
+  GetConsoleMode(input, &mode);
+  if (!echo) SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  bool any = false;
+  for (;;) {
+    wchar_t c = 0;
+    DWORD read = 0;
+    if (!ReadConsoleW(input, &c, 1, &read, nullptr) || read == 0) break;
+    any = true;
+    if (c == L'\n') break;
+    line.push_back(static_cast<char16_t>(c));
+  }
+  if (!echo) {
+    SetConsoleMode(input, mode);
+    WriteTo(STD_ERROR_HANDLE, u"\n");
+  }
+  return any;
+}
+
+// A line from a pipe or file, as UTF-8 bytes.
+bool ReadByteLine(HANDLE input, std::u16string& line) {
+  std::string bytes;
+  bool any = false;
+  for (;;) {
+    char c = 0;
+    DWORD read = 0;
+    if (!ReadFile(input, &c, 1, &read, nullptr) || read == 0) break;
+    any = true;
+    if (c == '\n') break;
+    bytes.push_back(c);
+  }
+  line = Utf8ToUtf16(bytes);
+  return any;
+}
 }  // namespace
 
 void WriteStdout(const std::u16string& text) { WriteTo(STD_OUTPUT_HANDLE, text); }
 void WriteStderr(const std::u16string& text) { WriteTo(STD_ERROR_HANDLE, text); }
 bool IsInteractive() { return IsConsole(STD_INPUT_HANDLE) && IsConsole(STD_ERROR_HANDLE); }
+
+bool ReadStdinLine(std::u16string& line, bool echo) {
+  line.clear();
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  const bool any = GetConsoleMode(input, &mode) ? ReadConsoleLine(input, line, echo) : ReadByteLine(input, line);
+  if (!line.empty() && line.back() == u'\r') line.pop_back();
+  return any;
+}
 
 }  // namespace tolmera::platform

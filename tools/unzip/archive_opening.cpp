@@ -1,0 +1,106 @@
+#include "tools/unzip/archive_opening.h"
+
+#include <memory>
+#include <optional>
+
+#include "container/assembly.h"
+#include "container/header_search.h"
+#include "container/trailer.h"
+#include "platform/errors.h"
+#include "platform/file_metadata.h"
+#include "platform/file_stream.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+
+namespace tolmera::unzip {
+
+namespace {
+
+constexpr uint16_t kReadShared = platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone;
+
+// The file meant by `path`: itself, or with ".zip" / ".ZIP" added when only that exists.
+std::u16string ExistingArchiveName(const std::u16string& path) {
+  if (platform::FileExists(path)) return path;
+  for (const char16_t* extension : {u".zip", u".ZIP"}) {
+    if (platform::FileExists(path + extension)) return path + extension;
+  }
+  return path;
+}
+
+struct InstallerFacts {
+  int32_t extraParts = 0;
+  bool complete = true;  // the trailer says the container ends in this file
+};
+
+// Installer facts when `path` is a PE image with a container behind it. Only
+// PE images are searched: a plain archive is never scanned from end to end.
+std::optional<InstallerFacts> InspectInstaller(const std::u16string& path) {
+  platform::FileStream file(path, kReadShared);
+  const auto imageEnd = container::ImageEndFromPeHeaders(file);
+  if (!imageEnd) return std::nullopt;
+  const auto found = container::FindContainerHeader(file, *imageEnd);
+  if (!found) return std::nullopt;
+  return InstallerFacts{found->header.ExtraParts(), container::ReadTrailer(file).IsEnd()};
+}
+
+}  // namespace
+
+std::u16string EnginePath(const std::u16string& typedName) {
+  return platform::FromNativePath(platform::Utf16ToUtf8(typedName));
+}
+
+std::u16string AbsoluteFolder(const std::u16string& typedName) {
+  const std::u16string path = EnginePath(typedName);
+  // "\folder", "\\server\share" and "C:..." name their top already.
+  if (path.starts_with(u'\\') || (path.size() >= 2 && path[1] == u':')) return path;
+  std::u16string current = platform::CurrentDirectory();
+  if (!current.ends_with(u'\\')) current += u'\\';
+  return path == u"." ? current : current + path;
+}
+
+ReadOnlyArchive::ReadOnlyArchive(engine::TZipArchiver& zip, const std::u16string& typedName) : zip_(zip) {
+  const std::u16string path = ExistingArchiveName(EnginePath(typedName));
+  displayName_ = platform::DisplayPath(path);
+  try {
+    Open(path);
+  } catch (...) {
+    zip_.Close();
+    if (!joinedFile_.empty()) platform::RemoveFile(joinedFile_);
+    throw;
+  }
+}
+
+ReadOnlyArchive::~ReadOnlyArchive() {
+  zip_.Close();
+  if (!joinedFile_.empty()) platform::RemoveFile(joinedFile_);
+}
+
+void ReadOnlyArchive::Open(const std::u16string& path) {
+  std::u16string archivePath = path;
+  if (platform::FileExists(path)) {
+    if (const auto installer = InspectInstaller(path)) {
+      installer_ = true;
+      if (!installer->complete) archivePath = JoinParts(path, installer->extraParts);
+    }
+  }
+  zip_.FileName = archivePath;
+  zip_.TreatAsSingleVolume = installer_;
+  zip_.Open(kReadShared);
+}
+
+std::u16string ReadOnlyArchive::JoinParts(const std::u16string& installerPath, int32_t extraParts) {
+  container::SharedState state;
+  state.ExePath = installerPath;
+  state.ExtraParts = extraParts;
+  state.MissingPartsText = "the installer's part files are incomplete";
+  std::string missing;
+  const bool joined = container::AssembleParts(state, [&](const std::string& text) { missing = text; });
+  if (!state.ContainerPath.empty() && state.ContainerPath != installerPath) joinedFile_ = state.ContainerPath;
+  if (!joined) {
+    throw Exception(missing.empty() ? u"the installer's part files cannot be joined"
+                                    : platform::CodePageToUtf16(missing, platform::kCodePage1251));
+  }
+  return state.ContainerPath;
+}
+
+}  // namespace tolmera::unzip

@@ -1,0 +1,31 @@
+// Where the extractor meets its user: output, error lines and questions. The
+// command runs against this interface so that tests can capture what it
+// says and script what the user answers.
+#pragma once
+
+#include <string>
+
+namespace tolmera::unzip {
+
+class ToolConsole {
+ public:
+  virtual ~ToolConsole() = default;
+  virtual void Out(const std::u16string& text) = 0;  // standard output
+  virtual void Err(const std::u16string& text) = 0;  // standard error: errors, questions, progress
+  // Someone can answer questions: standard input and standard error are a terminal.
+  virtual bool IsInteractive() = 0;
+  // One line typed by the user, without its line break; false at the end of
+  // input. `echo` false: a password, not shown while typed.
+  virtual bool ReadLine(std::u16string& line, bool echo) = 0;
+};
+
+// The process's own standard streams.
+class SystemConsole : public ToolConsole {
+ public:
+  void Out(const std::u16string& text) override;
+  void Err(const std::u16string& text) override;
+  bool IsInteractive() override;
+  bool ReadLine(std::u16string& line, bool echo) override;
+};
+
+}  // namespace tolmera::unzip

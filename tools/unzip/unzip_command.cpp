@@ -1,0 +1,107 @@
+#include "tools/unzip/unzip_command.h"
+
+#include <optional>
+
+#include "engine/catalogue/dir_manager.h"
+#include "engine/component/zip_archiver.h"
+#include "engine/errors/ezf_exception.h"
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+#include "tools/unzip/archive_opening.h"
+#include "tools/unzip/console_prompts.h"
+#include "tools/unzip/entry_run.h"
+#include "tools/unzip/entry_selection.h"
+#include "tools/unzip/exit_status.h"
+#include "tools/unzip/listing.h"
+#include "tools/unzip/unzip_options.h"
+
+namespace tolmera::unzip {
+
+namespace {
+
+constexpr int32_t kNativeFileNotFound = 12;
+
+// The code pages of -O and -A for the run, the system's again afterwards.
+class CodePageScope {
+ public:
+  explicit CodePageScope(const UnzipOptions& options) {
+    if (options.oemCodePage != 0) platform::SetOemCodePage(options.oemCodePage);
+    if (options.ansiCodePage != 0) platform::SetAnsiCodePage(options.ansiCodePage);
+  }
+  ~CodePageScope() {
+    platform::SetOemCodePage(0);
+    platform::SetAnsiCodePage(0);
+  }
+  CodePageScope(const CodePageScope&) = delete;
+  CodePageScope& operator=(const CodePageScope&) = delete;
+};
+
+void Error(ToolConsole& console, const std::u16string& text) {
+  console.Err(u"tolmera-unzip: " + text + u"\n");
+}
+
+// "Archive:  NAME" and the archive's comment, taken in the OEM code page.
+std::u16string ArchiveHeading(engine::TZipArchiver& zip, const std::u16string& name) {
+  std::u16string text = u"Archive:  " + name + u"\n";
+  const std::string& comment = zip.DirManager()->CommentBytes;
+  if (!comment.empty()) {
+    std::u16string decoded = platform::CodePageToUtf16(comment, platform::OemCodePage());
+    std::erase(decoded, u'\r');
+    text += decoded + (decoded.ends_with(u'\n') ? u"" : u"\n");
+  }
+  return text;
+}
+
+int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
+  engine::TZipArchiver zip;
+  ConsolePrompts prompts(console, options.overwrite);
+  zip.Prompts = &prompts;
+  std::optional<ReadOnlyArchive> archive;
+  try {
+    archive.emplace(zip, options.archive);
+  } catch (const engine::EZFException& error) {
+    Error(console, platform::DisplayPath(error.Message()));
+    return error.NativeError == kNativeFileNotFound ? kExitArchiveNotFound : kExitArchiveUnreadable;
+  }
+
+  const EntrySelection selection = SelectEntries(zip, options.masks, options.exclusions);
+  for (const auto& mask : selection.unmatchedMasks) Error(console, u"no entry matches " + mask);
+  if (selection.indices.empty() && !options.masks.empty()) return kExitNoMatch;
+  const ExitStatus maskStatus = selection.unmatchedMasks.empty() ? kExitOk : kExitSkipped;
+
+  const bool listing = options.command == Command::List || options.command == Command::ListVerbose;
+  if (listing || !options.quiet) console.Out(ArchiveHeading(zip, archive->DisplayName()));
+  if (listing) {
+    console.Out(FormatListing(zip.DirManager()->Catalogue, selection.indices,
+                              options.command == Command::ListVerbose));
+    return maskStatus;
+  }
+  const ExitStatus runStatus = RunEntries(zip, selection, options, prompts, console, archive->DisplayName());
+  return std::max(runStatus, maskStatus);
+}
+
+}  // namespace
+
+int RunUnzip(const std::vector<std::u16string>& args, ToolConsole& console) {
+  const ParsedArguments parsed = ParseArguments(args);
+  if (!parsed.options) {
+    Error(console, parsed.error);
+    return kExitUsage;
+  }
+  const UnzipOptions& options = *parsed.options;
+  if (options.command == Command::Help) {
+    console.Out(UsageText());
+    return kExitOk;
+  }
+  CodePageScope codePages(options);
+  try {
+    return RunOnArchive(options, console);
+  } catch (const Exception& error) {
+    // The archive's file cannot be read, or the engine refuses it.
+    Error(console, platform::DisplayPath(error.Message()));
+    return kExitArchiveUnreadable;
+  }
+}
+
+}  // namespace tolmera::unzip
