@@ -1,0 +1,258 @@
+// Extracting and testing (-t): trees identical to what 7-Zip writes for the
+// archives of other tools, split sets and installers; existing files under
+// -o, -n and the overwrite question; passwords from -P and from the
+// terminal; failed entries, each with its reason; and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/unzip/unzip_test_support.h"
+#include "tools/unzip/exit_status.h"
+
+namespace tolmera::unzip {
+namespace {
+
+namespace fs = std::filesystem;
+using ::tolmera::testing::TempDir;
+using tool_test::Arg;
+using tool_test::RunTool;
+using tool_test::ScriptedConsole;
+using tool_test::TreeOf;
+using tool_test::ZipOf;
+
+std::string Text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Ours into "ours", 7-Zip's into "theirs"; both trees must be equal.
+void ExpectSameTreeAs7Zip(const fs::path& dir, const std::string& archive, const std::string& reference,
+                          const std::string& password) {
+  std::vector<std::string> args = {"-d", Arg(dir / "ours"), Arg(dir / archive)};
+  if (!password.empty()) args.insert(args.begin(), {"-P", password});
+  const auto ours = RunTool(args);
+  EXPECT_EQ(ours.status, kExitOk) << ours.err;
+  EXPECT_EQ(ours.err, "");
+  const std::string pass = password.empty() ? "" : " -p'" + password + "'";
+  ASSERT_TRUE(tool_test::RunIn(dir, "7z x -y -bd" + pass + " -otheirs " + reference + " > /dev/null"));
+  const auto theirs = TreeOf(dir / "theirs");
+  EXPECT_FALSE(theirs.empty());
+  EXPECT_TRUE(TreeOf(dir / "ours") == theirs) << ours.out;
+}
+
+TEST(PeerArchiveExtraction, WritesWhat7ZipWritesAndTestsClean) {
+  if (!tool_test::HaveTool("7z")) GTEST_SKIP() << "no 7z (Windows build)";
+  for (const auto& archive : tool_test::PeerArchives()) {
+    SCOPED_TRACE(archive.name);
+    if (!tool_test::HaveTool(archive.tool)) {
+      ADD_FAILURE() << archive.tool << " missing";
+      continue;
+    }
+    TempDir dir;
+    tool_test::WriteSampleFiles(dir.native());
+    ASSERT_TRUE(tool_test::RunIn(dir.native(), archive.recipe)) << archive.recipe;
+    ExpectSameTreeAs7Zip(dir.native(), "out.zip", archive.reference, archive.password);
+
+    std::vector<std::string> args = {"-t", Arg(dir.native() / "out.zip")};
+    if (*archive.password) args.insert(args.begin(), {"-P", archive.password});
+    const auto tested = RunTool(args);
+    EXPECT_EQ(tested.status, kExitOk) << tested.err;
+    EXPECT_TRUE(tested.out.ends_with("No errors detected in compressed data of " + args.back() + ".\n"))
+        << tested.out;
+  }
+}
+
+TEST(SplitSetExtraction, WritesWhat7ZipWrites) {
+  if (!tool_test::HaveTool("7z") || !tool_test::HaveTool("zip")) GTEST_SKIP() << "no zip, 7z (Windows build)";
+  TempDir dir;
+  ASSERT_TRUE(tool_test::MakeSplitSet(dir.native()));
+  ExpectSameTreeAs7Zip(dir.native(), "split.zip", "split.zip", "");
+  EXPECT_EQ(RunTool({"-t", Arg(dir.native() / "split.zip")}).status, kExitOk);
+}
+
+TEST(InstallerExtraction, UnpacksTheInstallersOwnArchiveWholeOrFromParts) {
+  for (const int64_t splitSize : {int64_t{0}, int64_t{100000}}) {
+    SCOPED_TRACE(splitSize);
+    TempDir dir, temp;
+    ::tolmera::testing::ScopedTempFolder useTemp(temp);
+    tool_test::MakeInstaller(dir.native(), splitSize);
+    const auto result = RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "Setup.exe")});
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_EQ(Text(dir.native() / "out" / "readme.txt"), "read me");
+    const auto data = Text(dir.native() / "out" / "bin" / "app.dat");
+    ASSERT_EQ(data.size(), 300000u);
+    EXPECT_EQ(static_cast<uint8_t>(data[12345]), static_cast<uint8_t>((12345 * 2654435761u) >> 13));
+    EXPECT_EQ(RunTool({"-t", Arg(dir.native() / "Setup.exe")}).status, kExitOk);
+    EXPECT_TRUE(fs::is_empty(temp.native())) << "the joined file is deleted";
+  }
+}
+
+TEST(NameExtraction, NamesTakeTheCodePagesOfOAndA) {
+  TempDir dir;
+  dir.Write("names.zip", ZipOf({{.name = "\x8f\xe0\xa8\xa2\xa5\xe2/\x8c\xa8\xe0.txt", .data = test::Bytes("866")}}));
+  const auto result = RunTool({"-O", "866", "-A", "1251", "-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
+  EXPECT_EQ(result.status, kExitOk) << result.err;
+  EXPECT_EQ(Text(dir.native() / "out" / u8"Привет" / u8"Мир.txt"), "866");
+}
+
+// Existing one.txt and two.txt ("old") meet entries of the same names ("new").
+TEST(ExistingFiles, OverwriteFlagsAndAnswers) {
+  const struct {
+    const char* name;
+    std::vector<std::string> flags;
+    bool terminal;
+    std::vector<std::string> answers;
+    int status;
+    const char* one;
+    const char* two;
+    size_t questions;
+  } cases[] = {
+      {"-o replaces", {"-o"}, false, {}, kExitOk, "new", "new", 0},
+      {"-n keeps quietly", {"-n"}, false, {}, kExitOk, "old", "old", 0},
+      {"no terminal keeps and warns", {}, false, {}, kExitSkipped, "old", "old", 0},
+      {"no, then yes", {}, true, {"n", "y"}, kExitOk, "old", "new", 2},
+      {"All", {}, true, {"A"}, kExitOk, "new", "new", 1},
+      {"None", {}, true, {"N"}, kExitOk, "old", "old", 1},
+      {"an unknown answer asks again", {}, true, {"what", "Y", "y"}, kExitOk, "new", "new", 3},
+      {"the end of input keeps", {}, true, {}, kExitSkipped, "old", "old", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("new.zip", ZipOf({{.name = "one.txt", .data = test::Bytes("new")},
+                                {.name = "two.txt", .data = test::Bytes("new")}}));
+    fs::create_directory(dir.native() / "out");
+    dir.Write("out/one.txt", test::Bytes("old"));
+    dir.Write("out/two.txt", test::Bytes("old"));
+    ScriptedConsole console(c.terminal, c.answers);
+    auto args = c.flags;
+    args.insert(args.end(), {"-d", Arg(dir.native() / "out"), Arg(dir.native() / "new.zip")});
+    const auto result = RunTool(args, &console);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(Text(dir.native() / "out" / "one.txt"), c.one);
+    EXPECT_EQ(Text(dir.native() / "out" / "two.txt"), c.two);
+    size_t questions = 0;
+    for (size_t at = 0; (at = result.err.find("[y]es, [n]o, [A]ll, [N]one: ", at)) != std::string::npos; ++at) {
+      ++questions;
+    }
+    EXPECT_EQ(questions, c.questions) << result.err;
+    if (c.status == kExitSkipped) {
+      EXPECT_NE(result.err.find("tolmera-unzip: one.txt: exists, kept"), std::string::npos) << result.err;
+    }
+  }
+}
+
+// Recipe: Info-ZIP's traditional encryption with the password "secret",
+// and with "пароль" typed in code page 1251.
+TEST(Passwords, FromTheCommandLineOrTheTerminal) {
+  if (!tool_test::HaveTool("zip")) GTEST_SKIP() << "no zip (Windows build)";
+  TempDir dir;
+  tool_test::WriteSampleFiles(dir.native());
+  ASSERT_TRUE(tool_test::RunIn(dir.native(),
+                               "zip -q -P secret locked.zip text.txt && "
+                               "zip -q -P \"$(printf '\\357\\340\\360\\356\\353\\374')\" cyrillic.zip text.txt"));
+  const std::string text = Text(dir.native() / "text.txt");
+  const struct {
+    const char* name;
+    std::vector<std::string> flags;
+    bool terminal;
+    std::vector<std::string> answers;
+    int status;
+    size_t asked;
+  } cases[] = {
+      {"right -P", {"-P", "secret"}, false, {}, kExitOk, 0},
+      {"wrong -P, no terminal", {"-P", "wrong"}, false, {}, kExitSkipped, 0},
+      {"none, no terminal", {}, false, {}, kExitSkipped, 0},
+      {"typed after a wrong one", {"-P", "wrong"}, true, {"bad", "secret"}, kExitOk, 2},
+      {"empty answer skips", {}, true, {""}, kExitSkipped, 1},
+      {"end of input skips", {}, true, {}, kExitSkipped, 1},
+      {"-P in the ANSI code page", {"-P", "пароль", "-A", "1251"}, false, {}, kExitOk, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = c.flags.size() > 2 ? "cyrillic.zip" : "locked.zip";
+    const fs::path out = dir.native() / "out";
+    fs::remove_all(out);
+    ScriptedConsole console(c.terminal, c.answers);
+    auto args = c.flags;
+    args.insert(args.end(), {"-d", Arg(out), Arg(dir.native() / archive)});
+    const auto result = RunTool(args, &console);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(console.echoes, std::vector<bool>(c.asked, false)) << "passwords are read without echo";
+    if (c.status == kExitOk) {
+      EXPECT_EQ(Text(out / "text.txt"), text);
+    } else {
+      EXPECT_FALSE(fs::exists(out / "text.txt"));
+      EXPECT_NE(result.err.find("text.txt: skipped, the password is wrong or missing"), std::string::npos)
+          << result.err;
+    }
+  }
+}
+
+// good.txt, then bad.txt whose CRC-32 is wrong, then last.txt.
+class DamagedEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("damaged.zip", ZipOf({{.name = "good.txt", .data = test::Bytes("good")},
+                                    {.name = "bad.txt", .data = test::Bytes("bad"), .crc32 = 0x12345678},
+                                    {.name = "last.txt", .data = test::Bytes("last")}}));
+    zip = Arg(dir.native() / "damaged.zip");
+    out = dir.native() / "out";
+  }
+  TempDir dir;
+  std::string zip;
+  fs::path out;
+};
+
+TEST_F(DamagedEntry, EachFailureIsOneLineAndTheRunGoesOn) {
+  const auto extracted = RunTool({"-d", Arg(out), zip});
+  EXPECT_EQ(extracted.status, kExitEntriesFailed);
+  EXPECT_EQ(Text(out / "good.txt"), "good");
+  EXPECT_EQ(Text(out / "last.txt"), "last");
+  EXPECT_FALSE(fs::exists(out / "bad.txt"));
+  EXPECT_TRUE(extracted.err.starts_with("tolmera-unzip: bad.txt: ")) << extracted.err;
+  EXPECT_NE(extracted.err.find("Native error: 00008"), std::string::npos) << extracted.err;
+  EXPECT_EQ(Lines(extracted.err), 2u) << "the entry's line and the summary: " << extracted.err;
+
+  const auto tested = RunTool({"-t", zip});
+  EXPECT_EQ(tested.status, kExitEntriesFailed);
+  EXPECT_NE(tested.out.find("    testing: good.txt  OK\n    testing: last.txt  OK\n"), std::string::npos)
+      << tested.out;
+  EXPECT_EQ(tested.out.find("No errors"), std::string::npos);
+  EXPECT_TRUE(tested.err.starts_with("tolmera-unzip: bad.txt: ")) << tested.err;
+}
+
+TEST_F(DamagedEntry, OnATerminalTheFailureIsAQuestion) {
+  const struct {
+    const char* answer;
+    int status;
+    bool lastWritten;
+  } cases[] = {{"a", kExitAborted, false}, {"i", kExitEntriesFailed, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fs::remove_all(out);
+    ScriptedConsole console(true, {c.answer});
+    const auto result = RunTool({"-d", Arg(out), zip}, &console);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find("[r]etry, [i]gnore, [a]bort: "), std::string::npos) << result.err;
+    EXPECT_EQ(fs::exists(out / "last.txt"), c.lastWritten);
+  }
+}
+
+TEST(UnsafeNames, AreRefusedAndNothingLandsOutsideTheFolder) {
+  TempDir dir;
+  dir.Write("evil.zip", ZipOf({{.name = "../evil.txt", .data = test::Bytes("x")},
+                               {.name = "fine.txt", .data = test::Bytes("fine")}}));
+  const auto result = RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "evil.zip")});
+  EXPECT_EQ(result.status, kExitEntriesFailed);
+  EXPECT_TRUE(result.err.starts_with("tolmera-unzip: ../evil.txt: ")) << result.err;
+  EXPECT_FALSE(dir.Exists("evil.txt"));
+  EXPECT_EQ(Text(dir.native() / "out" / "fine.txt"), "fine");
+}
+
+}  // namespace
+}  // namespace tolmera::unzip

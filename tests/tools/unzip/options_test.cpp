@@ -1,0 +1,79 @@
+// The command line: what each argument list asks for, and what is refused.
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "tools/unzip/unzip_options.h"
+
+namespace tolmera::unzip {
+namespace {
+
+std::vector<std::u16string> Args(std::initializer_list<const char*> args) {
+  std::vector<std::u16string> wide;
+  for (const char* arg : args) wide.push_back(platform::Utf8ToUtf16(arg));
+  return wide;
+}
+
+TEST(ParseArgumentsTest, FlagsValuesMasksAndExclusions) {
+  const auto parsed = ParseArguments(
+      Args({"-qo", "-Psecret word", "-d", "out dir", "a.zip", "*.txt", "-O", "cp866", "docs/*", "-x", "b*", "c*",
+            "-A1251"}));
+  ASSERT_TRUE(parsed.options) << platform::Utf16ToUtf8(parsed.error);
+  const UnzipOptions& o = *parsed.options;
+  EXPECT_EQ(o.command, Command::Extract);
+  EXPECT_EQ(o.overwrite, OverwritePolicy::Always);
+  EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.password, u"secret word");
+  EXPECT_EQ(o.destination, u"out dir");
+  EXPECT_EQ(o.archive, u"a.zip");
+  EXPECT_EQ(o.masks, (std::vector<std::u16string>{u"*.txt", u"docs/*"}));
+  EXPECT_EQ(o.exclusions, (std::vector<std::u16string>{u"b*", u"c*"}));
+  EXPECT_EQ(o.oemCodePage, 866u);
+  EXPECT_EQ(o.ansiCodePage, 1251u);
+}
+
+TEST(ParseArgumentsTest, CommandsHelpAndTheEndOfOptions) {
+  const struct {
+    std::initializer_list<const char*> args;
+    Command command;
+  } cases[] = {
+      {{}, Command::Help},
+      {{"-h"}, Command::Help},
+      {{"a.zip", "--help"}, Command::Help},
+      {{"-l", "a.zip"}, Command::List},
+      {{"a.zip", "-v"}, Command::ListVerbose},
+      {{"-tq", "a.zip"}, Command::Test},
+      {{"-l", "-l", "a.zip"}, Command::List},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseArguments(Args(c.args));
+    ASSERT_TRUE(parsed.options) << platform::Utf16ToUtf8(parsed.error);
+    EXPECT_EQ(parsed.options->command, c.command);
+  }
+  const auto dashed = ParseArguments(Args({"-l", "--", "-odd.zip", "-x"}));
+  ASSERT_TRUE(dashed.options);
+  EXPECT_EQ(dashed.options->archive, u"-odd.zip");
+  EXPECT_EQ(dashed.options->masks, std::vector<std::u16string>{u"-x"});
+}
+
+TEST(ParseArgumentsTest, RefusalsSayWhy) {
+  const struct {
+    std::initializer_list<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"-l"}, "no archive named (see --help)"},
+      {{"-l", "-t", "a.zip"}, "choose one of -l, -v and -t"},
+      {{"-o", "-n", "a.zip"}, "-o and -n exclude each other"},
+      {{"-k", "a.zip"}, "unknown option '-k' (see --help)"},
+      {{"a.zip", "-d"}, "-d needs a value (see --help)"},
+      {{"-O", "12345", "a.zip"}, "code page '12345' is not supported (-O)"},
+      {{"-Axyz", "a.zip"}, "code page 'xyz' is not supported (-A)"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseArguments(Args(c.args));
+    EXPECT_FALSE(parsed.options) << c.error;
+    EXPECT_EQ(platform::Utf16ToUtf8(parsed.error), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tolmera::unzip
