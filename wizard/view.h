@@ -6,6 +6,8 @@
 // converted before they reach the view.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tolmera::wizard {
@@ -81,6 +83,46 @@ class WizardView {
   // Requests the end of the application: it ends when control returns to its
   // message loop, and the window is closed.
   virtual void RequestTerminate() = 0;
+  virtual bool TerminateRequested() const = 0;
+
+  // --- What the controller needs besides texts and visibility. ---
+
+  // The user's actions reach the controller through these two callbacks:
+  // a click on a button, radio button or check box, and the firing of Timer1.
+  std::function<void(Control)> OnClick;
+  std::function<void()> OnTimer;
+
+  // The checked state of RadioButton1, RadioButton2 or CheckBox1.
+  virtual bool IsChecked(Control control) const = 0;
+  // Gauge2's position, 0 to 100.
+  virtual void SetProgress(int position) = 0;
+  virtual int Progress() const = 0;
+  // Timer1: once enabled, OnTimer fires from the message loop after
+  // `intervalMs`, and again every interval until it is disabled.
+  virtual void SetTimerEnabled(bool enabled, unsigned intervalMs = 1) = 0;
+  // Processes the pending window messages (repaints, clicks on Cancel).
+  virtual void ProcessMessages() = 0;
+
+  // The overwrite question: a new TOverwriteForm owned by the window, Label2
+  // the existing file, Label4 the archive entry, laid out by its activation
+  // rule and shown modally. Returns the modal result: 6 replaces. When the
+  // end of the application has been requested it closes at once with 2.
+  virtual int AskOverwrite(const std::u16string& existingFile, const std::u16string& entryName) = 0;
+  // The file-failure box: `text`, caption "Tolmera", OK, owned by the window, no icon.
+  virtual void ShowFailureBox(const std::u16string& text) = 0;
+  // The archive password, asked in a small modal dialog (masked field, OK and
+  // Cancel); empty when the user cancels.
+  virtual std::optional<std::u16string> AskPassword() = 0;
+  // The shell's folder browser (title, root display name, the folder to
+  // preselect and the chosen folder, edit box, files, new-folder button).
+  // True when the user chose a folder; `folder` then holds it.
+  virtual bool BrowseForFolder(const std::u16string& title, const std::u16string& root, std::u16string& folder,
+                               bool showEditBox, bool includeFiles, bool allowNewFolder) = 0;
+  // Starts the system's file manager (%WINDIR%\explorer.exe by its full path)
+  // with `arguments`, shown normally, without waiting for it.
+  virtual void StartFileManager(const std::u16string& arguments) = 0;
+  // Closes the window, which ends the application.
+  virtual void CloseWindow() = 0;
 };
 
 }  // namespace tolmera::wizard

@@ -16,6 +16,8 @@ namespace tolmera::wizard::ids {
 // Window classes of the top-level windows.
 inline constexpr wchar_t kMainWindowClass[] = L"TDlgMain";         // caption "Tolmera" at design time
 inline constexpr wchar_t kLanguageDialogClass[] = L"TChoiceLangForm";  // owned by the main window, never shown
+inline constexpr wchar_t kOverwriteFormClass[] = L"TOverwriteForm";      // caption "Tolmera"
+inline constexpr wchar_t kPasswordFormClass[] = L"TPasswordForm";        // caption: the main window's
 
 // The button row of the main window.
 inline constexpr int BtnBack = 1001;
@@ -83,5 +85,22 @@ inline constexpr int LangLabel1 = 2002;
 inline constexpr int LangComboBox1 = 2003;
 inline constexpr int LangButton1 = 2004;
 inline constexpr int LangButton2 = 2005;
+
+// The overwrite question (TOverwriteForm), one per question, shown modally.
+// Button1 ("Заменить") ends it with modal result 6, Button2 ("Отмена") with 7,
+// the close box with 2.
+inline constexpr int OverwriteLabel1 = 3001;
+inline constexpr int OverwriteLabel2 = 3002;  // the existing file
+inline constexpr int OverwriteLabel3 = 3003;
+inline constexpr int OverwriteLabel4 = 3004;  // the archive entry
+inline constexpr int OverwriteButton1 = 3005;
+inline constexpr int OverwriteButton2 = 3006;
+
+// The password question (TPasswordForm), shown modally. OK ends it with the
+// field's text, Cancel and the close box without a password.
+inline constexpr int PasswordLabel = 4001;
+inline constexpr int PasswordEdit = 4002;  // masked
+inline constexpr int PasswordOk = 4003;
+inline constexpr int PasswordCancel = 4004;
 
 }  // namespace tolmera::wizard::ids

@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "wizard/win32/control_ids.h"
 #include "wizard/win32/dlg_main_design.h"
 #include "wizard/win32/dpi.h"
+#include "wizard/win32/file_manager.h"
+#include "wizard/win32/folder_browser.h"
 #include "wizard/win32/label.h"
+#include "wizard/win32/overwrite_form.h"
+#include "wizard/win32/password_form.h"
 #include "wizard/win32/picture_control.h"
 #include "wizard/win32/resource_ids.h"
 #include "wizard/win32/window_binding.h"
@@ -21,6 +26,8 @@ namespace {
 // Single border, system menu and minimise button; not resizable.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+constexpr UINT_PTR kTimer1 = 1;
 
 struct ControlId {
   Control control;
@@ -129,11 +136,14 @@ LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return reinterpret_cast<LRESULT>(
           controls_.SurfaceBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_TIMER:
+      if (wParam == kTimer1 && OnTimer) OnTimer();
+      return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) OnDeactivate();
+      if (LOWORD(wParam) == WA_INACTIVE) focus_.Remember(window_);
       return DefWindowProcW(window_, message, wParam, lParam);
     case WM_SETFOCUS:
-      OnSetFocus();
+      focus_.Restore(window_);
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -168,19 +178,6 @@ void TDlgMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.Layout(dpi);
-}
-
-void TDlgMain::OnDeactivate() {
-  const HWND focus = GetFocus();
-  lastFocus_ = focus && IsChild(window_, focus) ? focus : nullptr;
-}
-
-// The control that had the focus when the window was left gets it back;
-// otherwise the first control that takes it.
-void TDlgMain::OnSetFocus() {
-  HWND target = lastFocus_;
-  if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = GetNextDlgTabItem(window_, nullptr, FALSE);
-  if (target) SetFocus(target);
 }
 
 // Closing by the title bar ends the application like Cancel: it ends when
@@ -242,6 +239,73 @@ void TDlgMain::RequestTerminate() {
   // message; WM_NULL wakes it if it is waiting.
   terminateRequested_ = true;
   if (window_) PostMessageW(window_, WM_NULL, 0, 0);
+}
+
+bool TDlgMain::IsChecked(Control control) const {
+  const HWND window = ControlWindow(control);
+  return window && SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TDlgMain::SetProgress(int position) {
+  SendMessageW(controls_.Item(ids::Gauge2), PBM_SETPOS, std::clamp(position, 0, 100), 0);
+}
+
+int TDlgMain::Progress() const {
+  return static_cast<int>(SendMessageW(controls_.Item(ids::Gauge2), PBM_GETPOS, 0, 0));
+}
+
+void TDlgMain::SetTimerEnabled(bool enabled, unsigned intervalMs) {
+  if (!window_) return;
+  if (enabled) {
+    SetTimer(window_, kTimer1, std::max(intervalMs, 1u), nullptr);
+  } else {
+    KillTimer(window_, kTimer1);
+  }
+}
+
+void TDlgMain::ProcessMessages() {
+  const bool requestedBefore = terminateRequested_;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!window_ || !IsDialogMessageW(window_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (terminateRequested_ && !requestedBefore) return;
+  }
+}
+
+int TDlgMain::AskOverwrite(const std::u16string& existingFile, const std::u16string& entryName) {
+  TOverwriteForm form(window_);
+  form.SetFiles(existingFile, entryName);
+  form.FormActivate();
+  return form.ShowModal([this] { return terminateRequested_; });
+}
+
+void TDlgMain::ShowFailureBox(const std::u16string& text) {
+  MessageBoxW(window_, reinterpret_cast<const wchar_t*>(text.c_str()), L"Tolmera", MB_OK);
+}
+
+std::optional<std::u16string> TDlgMain::AskPassword() {
+  TPasswordForm form(window_, Text(Control::Caption));
+  if (form.ShowModal([this] { return terminateRequested_; }) != kModalResultOk) return std::nullopt;
+  return form.Password();
+}
+
+bool TDlgMain::BrowseForFolder(const std::u16string& title, const std::u16string& root, std::u16string& folder,
+                               bool showEditBox, bool includeFiles, bool allowNewFolder) {
+  return win32::BrowseForFolder(window_, title, root, folder, showEditBox, includeFiles, allowNewFolder);
+}
+
+void TDlgMain::StartFileManager(const std::u16string& arguments) { win32::StartFileManager(arguments); }
+
+void TDlgMain::CloseWindow() {
+  RequestTerminate();
+  if (window_) ShowWindow(window_, SW_HIDE);
 }
 
 }  // namespace tolmera::wizard::win32

@@ -6,12 +6,13 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "wizard/view.h"
 #include "wizard/win32/choice_lang_form.h"
+#include "wizard/win32/focus_keeper.h"
 #include "wizard/win32/form.h"
 
 namespace tolmera::wizard::win32 {
@@ -28,14 +29,8 @@ class TDlgMain final : public WizardView {
   HWND Handle() const { return window_; }
   void Show();
 
-  // Set by RequestTerminate and by closing the window; the message loop that
-  // sees it ends the application.
-  bool TerminateRequested() const { return terminateRequested_; }
-
-  // Fired when the user clicks a button, a radio button or the check box.
-  std::function<void(Control)> OnClick;
-
-  // WizardView.
+  // WizardView. OnClick fires for the buttons, the radio buttons and the
+  // check box; OnTimer from the message loop while Timer1 is enabled.
   void ShowPage(Page page) override;
   Page ActivePage() const override;
   void SetText(Control control, const std::u16string& text) override;
@@ -45,15 +40,36 @@ class TDlgMain final : public WizardView {
   void CreateLanguageDialog() override;
   void ShowStartupError(const std::u16string& message) override;
   void ShowPlainMessage(const std::u16string& text) override;
+  // Sets a flag (and wakes the message loop); never posts WM_QUIT, which
+  // would end a modal loop instead of the application. Closing the window by
+  // its title bar requests it too.
   void RequestTerminate() override;
+  bool TerminateRequested() const override { return terminateRequested_; }
+  bool IsChecked(Control control) const override;
+  void SetProgress(int position) override;
+  int Progress() const override;
+  void SetTimerEnabled(bool enabled, unsigned intervalMs = 1) override;
+  // Dispatches the messages waiting now. Returns as soon as a message it
+  // dispatched has requested the end of the application, leaving the rest
+  // queued for the loop that then ends; a request made before the call does
+  // not stop it, so the window keeps repainting until the run returns. A
+  // WM_QUIT is posted again for the loop outside.
+  void ProcessMessages() override;
+  int AskOverwrite(const std::u16string& existingFile, const std::u16string& entryName) override;
+  void ShowFailureBox(const std::u16string& text) override;
+  std::optional<std::u16string> AskPassword() override;
+  bool BrowseForFolder(const std::u16string& title, const std::u16string& root, std::u16string& folder,
+                       bool showEditBox, bool includeFiles, bool allowNewFolder) override;
+  void StartFileManager(const std::u16string& arguments) override;
+  // Hides the window and requests the end of the application; the window is
+  // destroyed with this object.
+  void CloseWindow() override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int notification);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void OnDeactivate();
-  void OnSetFocus();
   void OnClose();
 
   // The window of `control`; nullptr for a language dialog control before the
@@ -65,7 +81,7 @@ class TDlgMain final : public WizardView {
   FormControls controls_;
   std::unique_ptr<TChoiceLangForm> languageDialog_;
   std::u16string applicationTitle_;
-  HWND lastFocus_ = nullptr;  // the focused control when the window was deactivated
+  FocusKeeper focus_;
   bool terminateRequested_ = false;
 };
 

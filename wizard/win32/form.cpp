@@ -20,6 +20,8 @@ WindowKind KindOf(ControlKind kind) {
   switch (kind) {
     case ControlKind::Label:
       return {kLabelClass, 0, 0};
+    case ControlKind::LineLabel:
+      return {kLabelClass, kLabelOneLine, 0};
     case ControlKind::Picture:
       return {kPictureClass, 0, 0};
     case ControlKind::Bevel:
@@ -28,6 +30,8 @@ WindowKind KindOf(ControlKind kind) {
       return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::Edit:
       return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::PasswordEdit:
+      return {WC_EDITW, ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::Memo:
       return {WC_EDITW, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::RadioButton:

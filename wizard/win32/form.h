@@ -15,7 +15,20 @@
 
 namespace tolmera::wizard::win32 {
 
-enum class ControlKind { Label, Picture, Bevel, Button, Edit, Memo, RadioButton, CheckBox, ProgressBar, ComboBox };
+enum class ControlKind {
+  Label,
+  LineLabel,  // a one-line label (kLabelOneLine), sized to its text by the dialog that holds it
+  Picture,
+  Bevel,
+  Button,
+  Edit,
+  PasswordEdit,
+  Memo,
+  RadioButton,
+  CheckBox,
+  ProgressBar,
+  ComboBox,
+};
 
 // The fonts of a window; the table names them by role.
 enum class FontRole { Normal, Bold, Heading, Count };

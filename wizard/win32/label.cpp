@@ -12,6 +12,15 @@ namespace {
 
 bool IsBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
+constexpr UINT kOneLineFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
+
+HGDIOBJ LabelFont(HWND window) {
+  const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+bool IsOneLine(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & kLabelOneLine) != 0; }
+
 void Paint(HWND window) {
   const PaintScope paint(window);
   const HDC dc = paint.Dc();
@@ -23,11 +32,14 @@ void Paint(HWND window) {
       SendMessageW(GetParent(window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
   FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
 
-  const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  const SelectGuard selectFont(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  const SelectGuard selectFont(dc, LabelFont(window));
   SetBkMode(dc, TRANSPARENT);
   if (!IsWindowEnabled(window)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const std::wstring text = NormalizeLineBreaks(WindowTextW(window));
+  if (IsOneLine(window)) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, kOneLineFormat | DT_PATH_ELLIPSIS);
+    return;
+  }
   // Lines break a little short of the right edge: a renderer may draw a line
   // somewhat wider than it measures it (Wine's substitutes for Tahoma do), and
   // the last glyph must not be cut off.
@@ -66,6 +78,15 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 }  // namespace
+
+SIZE OneLineTextSize(HWND label) {
+  const WindowDc dc(label);
+  const SelectGuard selectFont(dc.Get(), LabelFont(label));
+  const std::wstring text = NormalizeLineBreaks(WindowTextW(label));
+  RECT bounds{};
+  DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &bounds, kOneLineFormat | DT_CALCRECT);
+  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
 
 std::wstring NormalizeLineBreaks(const std::wstring& text) {
   std::wstring result;

@@ -53,7 +53,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::u16string exePath = tolmera::platform::OwnExecutablePath();
   TDlgMain window(instance, tolmera::wizard::ApplicationTitle(exePath));
   if (!window.Handle()) return 1;
-  // Cancel ends the application; the page buttons have no handler yet.
+  // Until the controller drives the window, this is its only handler:
+  // Cancel ends the application; the page buttons do nothing yet.
   window.OnClick = [&window](Control control) {
     if (control == Control::BtnCancel) window.RequestTerminate();
   };

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "wizard/win32/control_ids.h"
@@ -176,6 +177,145 @@ TEST_F(DlgMainTest, ClicksAreReportedByControl) {
     SendMessageW(window_.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
   }
   EXPECT_EQ(clicked, (std::vector<Control>{Control::btnNext, Control::RadioButton1, Control::BtnCancel}));
+}
+
+TEST_F(DlgMainTest, CheckedStatesAndProgressAreReadBack) {
+  EXPECT_TRUE(window_.IsChecked(Control::RadioButton2));
+  EXPECT_FALSE(window_.IsChecked(Control::RadioButton1));
+  EXPECT_FALSE(window_.IsChecked(Control::CheckBox1));
+  SendMessageW(Item(ids::CheckBox1), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE(window_.IsChecked(Control::CheckBox1));
+
+  for (const auto& [set, shown] : {std::pair{57, 57}, {0, 0}, {100, 100}, {-5, 0}, {150, 100}}) {
+    window_.SetProgress(set);
+    EXPECT_EQ(window_.Progress(), shown) << set;
+    EXPECT_EQ(SendMessageW(Item(ids::Gauge2), PBM_GETPOS, 0, 0), shown) << set;
+  }
+}
+
+// Pumps the window's messages for `ms` milliseconds.
+void PumpFor(TDlgMain& window, DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    window.ProcessMessages();
+  }
+}
+
+TEST_F(DlgMainTest, TimerFiresFromTheMessageLoopOnlyWhileEnabled) {
+  int fired = 0;
+  window_.OnTimer = [&] {
+    ++fired;
+    window_.SetTimerEnabled(false);  // as the run does first
+  };
+  PumpFor(window_, 100);
+  EXPECT_EQ(fired, 0) << "disabled at creation";
+  window_.SetTimerEnabled(true, 1);
+  EXPECT_EQ(fired, 0) << "fires from the message loop, not at once";
+  PumpFor(window_, 500);
+  EXPECT_EQ(fired, 1);
+
+  window_.OnTimer = [&] { ++fired; };
+  window_.SetTimerEnabled(true, 20);
+  PumpFor(window_, 300);
+  EXPECT_GE(fired, 3) << "again every interval while enabled";
+  window_.SetTimerEnabled(false);
+  PumpFor(window_, 50);
+  const int afterDisabling = fired;
+  PumpFor(window_, 200);
+  EXPECT_EQ(fired, afterDisabling);
+}
+
+TEST_F(DlgMainTest, ProcessingMessagesStopsAtTheRequestToEnd) {
+  std::vector<Control> clicked;
+  window_.OnClick = [&](Control control) {
+    clicked.push_back(control);
+    if (control == Control::BtnCancel) window_.RequestTerminate();
+  };
+  for (int id : {ids::btnNext, ids::BtnCancel, ids::RadioButton1}) {
+    PostMessageW(window_.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  window_.ProcessMessages();
+  EXPECT_EQ(clicked, (std::vector<Control>{Control::btnNext, Control::BtnCancel}));
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+
+  // Once the end has been requested the window still answers (repaints) until
+  // control returns to the message loop.
+  window_.ProcessMessages();
+  EXPECT_EQ(clicked, (std::vector<Control>{Control::btnNext, Control::BtnCancel, Control::RadioButton1}));
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST_F(DlgMainTest, ClosingTheWindowHidesItAndEndsTheApplication) {
+  window_.Show();
+  window_.CloseWindow();
+  EXPECT_FALSE(IsWindowVisible(window_.Handle()));
+  EXPECT_TRUE(window_.TerminateRequested());
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// Puts `replacement` in place of `path` for its lifetime, then puts the
+// original back.
+class ReplacedFile {
+ public:
+  ReplacedFile(std::wstring path, const std::wstring& replacement) : path_(std::move(path)), saved_(path_ + L".saved") {
+    moved_ = MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    replaced_ = moved_ && CopyFileW(replacement.c_str(), path_.c_str(), FALSE) != 0;
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  ~ReplacedFile() {
+    if (!moved_) return;
+    DeleteFileW(path_.c_str());
+    MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  bool Replaced() const { return replaced_; }
+
+ private:
+  std::wstring path_, saved_;
+  bool moved_ = false, replaced_ = false;
+};
+
+std::wstring ReadUtf16File(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  return text;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
+
+// The file manager is the Windows folder's explorer.exe, started by its full
+// path: the test puts a recorder of its start in that place.
+TEST_F(DlgMainTest, FileManagerIsExplorerOfTheWindowsFolderStartedByItsFullPath) {
+  wchar_t windows[MAX_PATH];
+  ASSERT_GT(GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
+  const std::wstring explorer = std::wstring(windows) + L"\\explorer.exe";
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const ReplacedFile recorder(explorer, FolderOf(self) + L"\\tolmera_command_line_recorder.exe");
+  ASSERT_TRUE(recorder.Replaced()) << "cannot put the recorder in place of " << std::string(explorer.begin(), explorer.end());
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring output = std::wstring(temp) + L"tolmera-explorer-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(output.c_str());
+  SetEnvironmentVariableW(L"TOLMERA_RECORDER_OUTPUT", output.c_str());
+
+  window_.StartFileManager(u"/e, \"C:\\Program Files\\Моя программа\"");
+  std::wstring record;
+  for (int i = 0; i < 200 && record.empty(); ++i) {
+    Sleep(50);
+    record = ReadUtf16File(output);
+  }
+  DeleteFileW(output.c_str());
+  SetEnvironmentVariableW(L"TOLMERA_RECORDER_OUTPUT", nullptr);
+  EXPECT_EQ(record, explorer + L"\n5\n\"" + explorer + L"\" /e, \"C:\\Program Files\\Моя программа\"");
 }
 
 TEST_F(DlgMainTest, MovingToAnotherDpiScalesEveryBound) {
