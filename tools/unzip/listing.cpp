@@ -73,46 +73,59 @@ std::u16string Encryption(const engine::TDirItem& item) {
 
 std::u16string EntryCount(size_t count) { return Number(count) + (count == 1 ? u" file" : u" files"); }
 
-// One table: columns of fixed width, the name last and unpadded.
+// A table whose last column, the name, is left unpadded. Columns take the
+// width of their widest cell, at least their minimum.
 class Table {
  public:
   struct Column {
     const char16_t* title;
-    size_t width;
+    size_t minimumWidth;
     bool alignLeft;
+    bool ruledAboveTotals;  // the totals line shows a value here
   };
   explicit Table(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
-  // A row: one cell per column, then the name.
-  std::u16string Row(const std::vector<std::u16string>& cells, const std::u16string& name) const {
-    std::u16string line;
+  void AddRow(std::vector<std::u16string> cells, std::u16string name) {
+    rows_.push_back({std::move(cells), std::move(name)});
+  }
+
+  // Titles, a rule, the rows, a rule over the totals, and `totals`.
+  std::u16string Render(const std::vector<std::u16string>& totals, const std::u16string& totalName) const {
+    std::vector<size_t> widths;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const auto& column = columns_[i];
-      line += column.alignLeft ? PadRight(cells[i], column.width) : PadLeft(cells[i], column.width);
-      line += u"  ";
+      size_t width = std::max(columns_[i].minimumWidth, std::u16string_view(columns_[i].title).size());
+      for (const auto& row : rows_) width = std::max(width, row.cells[i].size());
+      widths.push_back(std::max(width, totals[i].size()));
     }
-    line += name;
-    while (!line.empty() && line.back() == u' ') line.pop_back();
-    return line + u"\n";
-  }
-  std::u16string Titles() const {
-    std::vector<std::u16string> cells;
-    for (const auto& column : columns_) cells.emplace_back(column.title);
-    return Row(cells, u"Name");
-  }
-  // Dashes under the columns named in `ruled` (all when empty) and under the name.
-  std::u16string Rule(const std::vector<size_t>& ruled, size_t nameWidth) const {
-    std::vector<std::u16string> cells;
+    std::vector<std::u16string> titles, rule, totalsRule;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const bool dashes = ruled.empty() || std::find(ruled.begin(), ruled.end(), i) != ruled.end();
-      cells.push_back(dashes ? std::u16string(columns_[i].width, u'-') : u"");
+      titles.emplace_back(columns_[i].title);
+      rule.emplace_back(widths[i], u'-');
+      totalsRule.push_back(columns_[i].ruledAboveTotals ? rule.back() : u"");
     }
-    return Row(cells, std::u16string(nameWidth, u'-'));
+    std::u16string text = Line(widths, titles, u"Name") + Line(widths, rule, u"----");
+    for (const auto& row : rows_) text += Line(widths, row.cells, row.name);
+    return text + Line(widths, totalsRule, u"-------") + Line(widths, totals, totalName);
   }
-  size_t Size() const { return columns_.size(); }
 
  private:
+  struct Row {
+    std::vector<std::u16string> cells;
+    std::u16string name;
+  };
+
+  std::u16string Line(const std::vector<size_t>& widths, const std::vector<std::u16string>& cells,
+                      const std::u16string& name) const {
+    std::u16string line;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      line += columns_[i].alignLeft ? PadRight(cells[i], widths[i]) : PadLeft(cells[i], widths[i]);
+      line += u"  ";
+    }
+    return line + name + u"\n";
+  }
+
   std::vector<Column> columns_;
+  std::vector<Row> rows_;
 };
 
 }  // namespace
@@ -142,50 +155,42 @@ std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::ve
     totalUnpacked += engine::EntryUncompressedSize(catalogue.ItemAt(i));
     totalPacked += engine::EntryCompressedSize(catalogue.ItemAt(i));
   }
-  // Size columns grow with the largest number they show (ZIP64 sizes).
-  const size_t lengthWidth = std::max<size_t>(9, Number(totalUnpacked).size());
-  const size_t sizeWidth = std::max<size_t>(9, Number(totalPacked).size());
+  const std::u16string count = EntryCount(indices.size());
 
-  std::u16string text;
   if (!verbose) {
-    const Table table({{u"Length", lengthWidth, false}, {u"Date", 10, true}, {u"Time", 5, true}});
-    text += table.Titles() + table.Rule({}, 4);
+    Table table({{u"Length", 9, false, true}, {u"Date", 10, true, false}, {u"Time", 5, true, false}});
     for (const int32_t i : indices) {
       const auto& item = catalogue.ItemAt(i);
-      const auto& header = item.CentralHeader;
-      const auto when = DateTime(header.DosDate, header.DosTime, false);
-      text += table.Row({Number(engine::EntryUncompressedSize(item)), when.substr(0, 10), when.substr(11)},
-                        item.EntryName);
+      const auto when = DateTime(item.CentralHeader.DosDate, item.CentralHeader.DosTime, false);
+      table.AddRow({Number(engine::EntryUncompressedSize(item)), when.substr(0, 10), when.substr(11)},
+                   item.EntryName);
     }
-    text += table.Rule({0}, 7) + table.Row({Number(totalUnpacked), u"", u""}, EntryCount(indices.size()));
-    return text;
+    return table.Render({Number(totalUnpacked), u"", u""}, count);
   }
 
-  const Table table({{u"Length", lengthWidth, false},
-                     {u"Method", 7, true},
-                     {u"Size", sizeWidth, false},
-                     {u"Cmpr", 4, false},
-                     {u"Date", 10, true},
-                     {u"Time", 8, true},
-                     {u"CRC-32", 8, true},
-                     {u"Attr", 5, true},
-                     {u"Crypt", 6, true}});
-  text += table.Titles() + table.Rule({}, 4);
+  Table table({{u"Length", 9, false, true},
+               {u"Method", 7, true, false},
+               {u"Size", 9, false, true},
+               {u"Cmpr", 4, false, true},
+               {u"Date", 10, true, false},
+               {u"Time", 8, true, false},
+               {u"CRC-32", 8, true, false},
+               {u"Attr", 5, true, false},
+               {u"Crypt", 6, true, false}});
   for (const int32_t i : indices) {
     const auto& item = catalogue.ItemAt(i);
     const auto& header = item.CentralHeader;
     const uint64_t unpacked = engine::EntryUncompressedSize(item);
     const uint64_t packed = engine::EntryCompressedSize(item);
     const auto when = DateTime(header.DosDate, header.DosTime, true);
-    text += table.Row({Number(unpacked), MethodName(item.WorkingMethod, header.Flags), Number(packed),
-                       Ratio(packed, unpacked), when.substr(0, 10), when.substr(11), Crc(header.Crc32),
-                       Attributes(header.ExternalAttributes), Encryption(item)},
-                      item.EntryName);
+    table.AddRow({Number(unpacked), MethodName(item.WorkingMethod, header.Flags), Number(packed),
+                  Ratio(packed, unpacked), when.substr(0, 10), when.substr(11), Crc(header.Crc32),
+                  Attributes(header.ExternalAttributes), Encryption(item)},
+                 item.EntryName);
   }
-  text += table.Rule({0, 2, 3}, 7) + table.Row({Number(totalUnpacked), u"", Number(totalPacked),
-                                                 Ratio(totalPacked, totalUnpacked), u"", u"", u"", u"", u""},
-                                                EntryCount(indices.size()));
-  return text;
+  return table.Render({Number(totalUnpacked), u"", Number(totalPacked), Ratio(totalPacked, totalUnpacked), u"", u"",
+                       u"", u"", u""},
+                      count);
 }
 
 }  // namespace tolmera::unzip

@@ -13,12 +13,12 @@ constexpr size_t kLineWidth = 79;
 }  // namespace
 
 ProgressBar::ProgressBar(ToolConsole& console, bool enabled)
-    : console_(console), enabled_(enabled), started_(std::chrono::steady_clock::now()) {}
+    : console_(console), enabled_(enabled), quietSince_(std::chrono::steady_clock::now()) {}
 
 void ProgressBar::Show(double fraction, const std::u16string& name) {
   if (!enabled_) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - started_ < kDelay || (visible_ && now - lastDrawn_ < kInterval)) return;
+  if (now - quietSince_ < kDelay || (visible_ && now - lastDrawn_ < kInterval)) return;
   lastDrawn_ = now;
   fraction = std::clamp(fraction, 0.0, 1.0);
   const auto percent = std::to_string(static_cast<int>(fraction * 100.0));
@@ -37,6 +37,7 @@ void ProgressBar::Show(double fraction, const std::u16string& name) {
 }
 
 void ProgressBar::StepAside() {
+  quietSince_ = std::chrono::steady_clock::now();
   if (!visible_) return;
   std::u16string blank(1, u'\r');
   blank.append(drawnWidth_, u' ').push_back(u'\r');

@@ -2,9 +2,10 @@
 //
 //    42% [###########               ] folder/big.bin
 //
-// It appears only once a run has taken longer than a moment, is redrawn at
-// most ten times a second, and steps aside (its line cleared) before
-// anything else is written to the console.
+// It appears only when nothing else has been written to the console for a
+// moment (a long entry, not a question's wait), is redrawn at most ten times
+// a second, and steps aside (its line cleared) before anything else is
+// written.
 #pragma once
 
 #include <chrono>
@@ -22,10 +23,11 @@ class ProgressBar {
 
   // The run is at `fraction` (0 to 1) while working on `name`.
   void Show(double fraction, const std::u16string& name);
-  // Clears the bar's line when it is shown; the next Show draws it again.
+  // Clears the bar's line when it is shown, before something else is
+  // written; the bar comes back after kDelay.
   void StepAside();
 
-  static constexpr std::chrono::milliseconds kDelay{1000};     // before the bar first appears
+  static constexpr std::chrono::milliseconds kDelay{1000};     // of quiet before the bar appears
   static constexpr std::chrono::milliseconds kInterval{100};   // between redraws
 
  private:
@@ -33,7 +35,7 @@ class ProgressBar {
   bool enabled_;
   bool visible_ = false;
   size_t drawnWidth_ = 0;
-  std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point quietSince_;
   std::chrono::steady_clock::time_point lastDrawn_;
 };
 

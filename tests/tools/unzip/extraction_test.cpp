@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/crypto/pkzip_cipher.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
@@ -146,16 +147,27 @@ TEST(ExistingFiles, OverwriteFlagsAndAnswers) {
   }
 }
 
-// Recipe: Info-ZIP's traditional encryption with the password "secret",
-// and with "пароль" typed in code page 1251.
+// A stored entry under the traditional cipher, encrypted by the engine's own
+// cipher with `password` as raw bytes and a fixed encryption header, so that
+// a wrong password fails the header check the same way on every run.
+// (Archives that Info-ZIP and 7-Zip encrypted are in PeerArchiveExtraction.)
+test::ZipEntrySpec EncryptedEntry(const std::string& name, const std::string& text, std::string_view password) {
+  const auto plain = test::Bytes(text);
+  const uint32_t crc = test::Crc32(plain);
+  std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<uint8_t>(crc >> 16),
+                                static_cast<uint8_t>(crc >> 24)};
+  bytes.insert(bytes.end(), plain.begin(), plain.end());
+  engine::TZFPkzipKeys keys;
+  engine::PkzipInitKeys(password, keys);
+  engine::PkzipEncryptBuffer(bytes.data(), bytes.size(), keys);
+  return {.name = name, .data = plain, .storedBytes = bytes, .flags = 1};
+}
+
 TEST(Passwords, FromTheCommandLineOrTheTerminal) {
-  if (!tool_test::HaveTool("zip")) GTEST_SKIP() << "no zip (Windows build)";
   TempDir dir;
-  tool_test::WriteSampleFiles(dir.native());
-  ASSERT_TRUE(tool_test::RunIn(dir.native(),
-                               "zip -q -P secret locked.zip text.txt && "
-                               "zip -q -P \"$(printf '\\357\\340\\360\\356\\353\\374')\" cyrillic.zip text.txt"));
-  const std::string text = Text(dir.native() / "text.txt");
+  dir.Write("locked.zip", ZipOf({EncryptedEntry("text.txt", "the secret text", "secret")}));
+  // "пароль" in code page 1251.
+  dir.Write("cyrillic.zip", ZipOf({EncryptedEntry("text.txt", "the secret text", "\xef\xe0\xf0\xee\xeb\xfc")}));
   const struct {
     const char* name;
     std::vector<std::string> flags;
@@ -171,6 +183,7 @@ TEST(Passwords, FromTheCommandLineOrTheTerminal) {
       {"empty answer skips", {}, true, {""}, kExitSkipped, 1},
       {"end of input skips", {}, true, {}, kExitSkipped, 1},
       {"-P in the ANSI code page", {"-P", "пароль", "-A", "1251"}, false, {}, kExitOk, 0},
+      {"-P in another ANSI code page", {"-P", "пароль", "-A", "1252"}, false, {}, kExitSkipped, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,7 +197,7 @@ TEST(Passwords, FromTheCommandLineOrTheTerminal) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(console.echoes, std::vector<bool>(c.asked, false)) << "passwords are read without echo";
     if (c.status == kExitOk) {
-      EXPECT_EQ(Text(out / "text.txt"), text);
+      EXPECT_EQ(Text(out / "text.txt"), "the secret text");
     } else {
       EXPECT_FALSE(fs::exists(out / "text.txt"));
       EXPECT_NE(result.err.find("text.txt: skipped, the password is wrong or missing"), std::string::npos)
