@@ -61,13 +61,15 @@ ZipEntrySpec TraditionalEntry(std::string name, std::vector<uint8_t> data, const
     entry.descriptor = TZFDescriptorForm::kSigned32;
     checked = (uint32_t{entry.dosTime} >> 8) << 24;
   }
+  // A fixed header (not the writer's clock-seeded one), so that which wrong
+  // passwords pass the one-byte check is the same in every run.
+  std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<uint8_t>(checked >> 16),
+                                static_cast<uint8_t>(checked >> 24)};
   std::vector<uint8_t> payload = deflate ? test::Deflate(entry.data) : entry.data;
-  platform::MemoryStream stream;
-  TZFPkzipKeys keys;
-  WritePkzipHeader(stream, password, checked, keys);
-  PkzipEncryptBuffer(payload.data(), payload.size(), keys);
-  std::vector<uint8_t> bytes = stream.Bytes();
   bytes.insert(bytes.end(), payload.begin(), payload.end());
+  TZFPkzipKeys keys;
+  PkzipInitKeys(password, keys);
+  PkzipEncryptBuffer(bytes.data(), bytes.size(), keys);
   entry.storedBytes = std::move(bytes);
   return entry;
 }
