@@ -6,12 +6,6 @@ namespace tolmera::wizard::win32 {
 
 namespace {
 
-const FontSpecs kFonts = {{
-    {L"MS Sans Serif", 8, false},
-    {L"MS Sans Serif", 8, true},
-    {L"MS Sans Serif", 8, true},
-}};
-
 const ControlSpec kControls[] = {
     {ids::LangImage1, ControlKind::Picture, kNoPage, 8, 8, 50, 50, L"", FontRole::Normal, Surface::Face, Picture::AppIcon},
     {ids::LangLabel1, ControlKind::Label, kNoPage, 72, 16, 215, 32,
@@ -29,8 +23,7 @@ TChoiceLangForm::TChoiceLangForm(HWND owner)
                          .caption = L"Выбирете язык установки",
                          .clientWidth = 291,
                          .clientHeight = 131,
-                         .controls = kControls,
-                         .fonts = kFonts})
+                         .controls = kControls})
 {}
 
 void TChoiceLangForm::OnButton(int id) {

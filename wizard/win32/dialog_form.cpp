@@ -15,9 +15,15 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+const FontSpecs kFonts = {{
+    {L"MS Sans Serif", 8, false},
+    {L"MS Sans Serif", 8, true},
+    {L"MS Sans Serif", 8, true},
+}};
+
 }  // namespace
 
-DialogForm::DialogForm(HWND owner, const Design& design) : controls_(design.controls, design.fonts) {
+DialogForm::DialogForm(HWND owner, const Design& design) : controls_(design.controls, kFonts) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
   RegisterLabelClass(instance);
   RegisterPictureClass(instance);

@@ -1,7 +1,7 @@
 // The base of the wizard's small dialogs (the language dialog, the overwrite
 // question, the password question): a window with a fixed dialog frame over
-// a table of controls (form.h), owned by the wizard window and ended with a
-// modal result. A static window procedure forwards each message to a member;
+// a table of controls (form.h) in MS Sans Serif 8 pt, owned by the wizard
+// window and ended with a modal result. A static window procedure forwards each message to a member;
 // the dialog answers its buttons through OnButton.
 #pragma once
 
@@ -29,7 +29,6 @@ class DialogForm {
     int clientWidth;  // 96-DPI units
     int clientHeight;
     std::span<const ControlSpec> controls;
-    const FontSpecs& fonts;
   };
 
   DialogForm(const DialogForm&) = delete;

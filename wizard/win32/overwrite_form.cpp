@@ -19,12 +19,6 @@ constexpr POINT kDesignPosition = {633, 358};
 // Labels do not reach closer than this to the dialog's right edge.
 constexpr int kRightMargin = 8;
 
-const FontSpecs kFonts = {{
-    {L"MS Sans Serif", 8, false},
-    {L"MS Sans Serif", 8, true},
-    {L"MS Sans Serif", 8, true},
-}};
-
 // Label sizes are design-time placeholders: FormActivate sizes the labels to their texts.
 const ControlSpec kControls[] = {
     {ids::OverwriteLabel1, ControlKind::LineLabel, kNoPage, 8, 8, 100, 13, L"Заменить файл"},
@@ -61,8 +55,7 @@ TOverwriteForm::TOverwriteForm(HWND owner)
                          .caption = L"Tolmera",
                          .clientWidth = kClientWidth,
                          .clientHeight = kClientHeight,
-                         .controls = kControls,
-                         .fonts = kFonts}) {}
+                         .controls = kControls}) {}
 
 void TOverwriteForm::SetFiles(const std::u16string& existingFile, const std::u16string& entryName) {
   SetText(Item(ids::OverwriteLabel2), existingFile);

@@ -7,12 +7,6 @@ namespace tolmera::wizard::win32 {
 
 namespace {
 
-const FontSpecs kFonts = {{
-    {L"MS Sans Serif", 8, false},
-    {L"MS Sans Serif", 8, true},
-    {L"MS Sans Serif", 8, true},
-}};
-
 const ControlSpec kControls[] = {
     {ids::PasswordLabel, ControlKind::Label, kNoPage, 8, 10, 284, 14, L"Архив защищён паролем. Введите пароль:"},
     {ids::PasswordEdit, ControlKind::PasswordEdit, kNoPage, 8, 30, 284, 21},
@@ -27,8 +21,7 @@ TPasswordForm::TPasswordForm(HWND owner, const std::u16string& caption)
                          .caption = L"",
                          .clientWidth = 300,
                          .clientHeight = 97,
-                         .controls = kControls,
-                         .fonts = kFonts}) {
+                         .controls = kControls}) {
   if (Handle()) SetText(Handle(), caption);
 }
 
