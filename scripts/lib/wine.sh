@@ -56,6 +56,10 @@ wine_start() {
     wineboot -i >/dev/null 2>&1
   fi
   wineserver -w
+  # Without a window manager (Xvfb), Wine draws the frames itself: windows get
+  # their title bars in screenshots and appear without waiting for a manager.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
 }
 
 wine_stop() {

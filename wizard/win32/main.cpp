@@ -7,12 +7,13 @@
 
 #include "container/shared_state.h"
 #include "platform/filesystem.h"
+#include "wizard/controller.h"
 #include "wizard/startup.h"
 #include "wizard/win32/dlg_main.h"
 
 namespace {
 
-using tolmera::wizard::Control;
+using tolmera::wizard::TDlgMainController;
 using tolmera::wizard::win32::TDlgMain;
 
 // An installer is often run from a download folder where anyone may have
@@ -53,15 +54,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::u16string exePath = tolmera::platform::OwnExecutablePath();
   TDlgMain window(instance, tolmera::wizard::ApplicationTitle(exePath));
   if (!window.Handle()) return 1;
-  // Until the controller drives the window, this is its only handler:
-  // Cancel ends the application; the page buttons do nothing yet.
-  window.OnClick = [&window](Control control) {
-    if (control == Control::BtnCancel) window.RequestTerminate();
-  };
 
   tolmera::container::SharedState state;
   tolmera::wizard::FormCreate(state, window, exePath);
-  if (window.TerminateRequested()) return 0;
-  window.Show();
-  return RunMessageLoop(window);
+  // The controller takes the window's clicks and timer from here on.
+  TDlgMainController controller(window, state);
+  int result = 0;
+  if (!window.TerminateRequested()) {
+    window.Show();
+    result = RunMessageLoop(window);
+  }
+  controller.ApplicationEnds();
+  return result;
 }
