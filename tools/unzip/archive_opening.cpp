@@ -1,5 +1,6 @@
 #include "tools/unzip/archive_opening.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -46,16 +47,44 @@ std::optional<InstallerFacts> InspectInstaller(const std::u16string& path) {
 }  // namespace
 
 std::u16string EnginePath(const std::u16string& typedName) {
-  return platform::FromNativePath(platform::Utf16ToUtf8(typedName));
+  std::u16string path = platform::FromNativePath(platform::Utf16ToUtf8(typedName));
+  // Windows takes "/" too, the engine only "\".
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  return path;
 }
 
 std::u16string AbsoluteFolder(const std::u16string& typedName) {
   const std::u16string path = EnginePath(typedName);
-  // "\folder", "\\server\share" and "C:..." name their top already.
-  if (path.starts_with(u'\\') || (path.size() >= 2 && path[1] == u':')) return path;
-  std::u16string current = platform::CurrentDirectory();
-  if (!current.ends_with(u'\\')) current += u'\\';
-  return path == u"." ? current : current + path;
+  const std::u16string current = platform::CurrentDirectory();
+  std::u16string absolute;
+  // "\\server\share" and "C:..." name their top already; so does "\folder"
+  // on POSIX, while on Windows it lies on the current folder's drive.
+  if (path.starts_with(u"\\\\") || (path.size() >= 2 && path[1] == u':')) {
+    absolute = path;
+  } else if (path.starts_with(u'\\')) {
+    absolute = current.size() >= 2 && current[1] == u':' ? current.substr(0, 2) + path : path;
+  } else {
+    absolute = current + u"\\" + path;
+  }
+  // Rebuilt without "." components, doubled separators and ".." (which
+  // takes the component before it away): the engine's folder creation would
+  // take each for a folder to make.
+  std::u16string clean = absolute.starts_with(u"\\\\") ? u"\\\\" : absolute.starts_with(u'\\') ? u"\\" : u"";
+  const size_t prefix = clean.size();
+  for (size_t start = 0; start < absolute.size();) {
+    const size_t end = std::min(absolute.find(u'\\', start), absolute.size());
+    const std::u16string_view part(absolute.data() + start, end - start);
+    if (part == u"..") {
+      const size_t last = clean.rfind(u'\\');
+      const bool drive = clean.size() == 2 && clean[1] == u':';
+      if (!drive) clean.resize(last == std::u16string::npos || last < prefix ? prefix : last);
+    } else if (!part.empty() && part != u".") {
+      if (clean.size() > prefix) clean += u'\\';
+      clean += part;
+    }
+    start = end + 1;
+  }
+  return clean;
 }
 
 ReadOnlyArchive::ReadOnlyArchive(engine::TZipArchiver& zip, const std::u16string& typedName) : zip_(zip) {

@@ -48,8 +48,8 @@ class ReadOnlyArchive {
   std::u16string joinedFile_;  // to delete when closed
 };
 
-// The engine-form path of a file name the user typed (on POSIX "/" becomes
-// the engine's "\").
+// The engine-form path of a file name the user typed: "/" becomes the
+// engine's "\" (on Windows too, where both separate folders).
 std::u16string EnginePath(const std::u16string& typedName);
 
 // The engine-form path of a folder the user typed, made absolute: the

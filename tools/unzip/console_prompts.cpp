@@ -15,6 +15,11 @@ std::string PasswordBytes(const std::u16string& typed, bool& lossless) {
   return platform::Utf16ToCodePage(typed, platform::AnsiCodePage(), &lossless);
 }
 
+std::u16string LossyPasswordWarning() {
+  return u"warning: the password has characters that ANSI code page " +
+         platform::Utf8ToUtf16(std::to_string(platform::AnsiCodePage())) + u" lacks (see -A)";
+}
+
 ConsolePrompts::ConsolePrompts(ToolConsole& console, OverwritePolicy overwrite)
     : console_(console), overwrite_(overwrite), interactive_(console.IsInteractive()) {}
 
@@ -89,10 +94,7 @@ bool ConsolePrompts::AskPassword(const std::u16string& caption, const std::u16st
   }
   bool lossless = true;
   password = PasswordBytes(typed, lossless);
-  if (!lossless) {
-    Say(u"warning: the password has characters that ANSI code page " +
-        platform::Utf8ToUtf16(std::to_string(platform::AnsiCodePage())) + u" lacks (see -A)\n");
-  }
+  if (!lossless) Say(u"tolmera-unzip: " + LossyPasswordWarning() + u"\n");
   return true;
 }
 

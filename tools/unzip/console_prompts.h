@@ -74,5 +74,7 @@ class ConsolePrompts : public engine::TZFPrompts {
 // compares; `lossless` false when a character has no place in that page
 // (it became '?').
 std::string PasswordBytes(const std::u16string& typed, bool& lossless);
+// What to tell the user then.
+std::u16string LossyPasswordWarning();
 
 }  // namespace tolmera::unzip

@@ -46,8 +46,7 @@ std::u16string WithBackslashes(std::u16string name) {
 }
 
 std::u16string EntryCount(size_t count) {
-  const std::string digits = std::to_string(count);
-  return std::u16string(digits.begin(), digits.end()) + (count == 1 ? u" entry" : u" entries");
+  return platform::Utf8ToUtf16(std::to_string(count)) + (count == 1 ? u" entry" : u" entries");
 }
 
 class Run {
@@ -100,10 +99,7 @@ class Run {
     if (options_.password) {
       bool lossless = true;
       zip_.SetPassword(PasswordBytes(*options_.password, lossless));
-      if (!lossless) {
-        Problem(u"warning: the password has characters that ANSI code page " +
-                platform::Utf8ToUtf16(std::to_string(platform::AnsiCodePage())) + u" lacks (see -A)");
-      }
+      if (!lossless) Problem(LossyPasswordWarning());
     }
     prompts_.BeforeSpeaking = [this] { bar_.StepAside(); };
 
@@ -202,7 +198,7 @@ class Run {
 
   void Problem(const std::u16string& text) {
     bar_.StepAside();
-    console_.Err(u"tolmera-unzip: " + text + u"\n");
+    console_.Problem(text);
   }
 
   engine::TZipArchiver& zip_;

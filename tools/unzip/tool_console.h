@@ -17,6 +17,9 @@ class ToolConsole {
   // One line typed by the user, without its line break; false at the end of
   // input. `echo` false: a password, not shown while typed.
   virtual bool ReadLine(std::u16string& line, bool echo) = 0;
+
+  // An error or warning: one line on the error stream, after the tool's name.
+  void Problem(const std::u16string& text) { Err(u"tolmera-unzip: " + text + u"\n"); }
 };
 
 // The process's own standard streams.

@@ -37,10 +37,6 @@ class CodePageScope {
   CodePageScope& operator=(const CodePageScope&) = delete;
 };
 
-void Error(ToolConsole& console, const std::u16string& text) {
-  console.Err(u"tolmera-unzip: " + text + u"\n");
-}
-
 // "Archive:  NAME" and the archive's comment, taken in the OEM code page.
 std::u16string ArchiveHeading(engine::TZipArchiver& zip, const std::u16string& name) {
   std::u16string text = u"Archive:  " + name + u"\n";
@@ -61,12 +57,12 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   try {
     archive.emplace(zip, options.archive);
   } catch (const engine::EZFException& error) {
-    Error(console, platform::DisplayPath(error.Message()));
+    console.Problem(platform::DisplayPath(error.Message()));
     return error.NativeError == kNativeFileNotFound ? kExitArchiveNotFound : kExitArchiveUnreadable;
   }
 
   const EntrySelection selection = SelectEntries(zip, options.masks, options.exclusions);
-  for (const auto& mask : selection.unmatchedMasks) Error(console, u"no entry matches " + mask);
+  for (const auto& mask : selection.unmatchedMasks) console.Problem(u"no entry matches " + mask);
   if (selection.indices.empty() && !options.masks.empty()) return kExitNoMatch;
   const ExitStatus maskStatus = selection.unmatchedMasks.empty() ? kExitOk : kExitSkipped;
 
@@ -86,7 +82,7 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
 int RunUnzip(const std::vector<std::u16string>& args, ToolConsole& console) {
   const ParsedArguments parsed = ParseArguments(args);
   if (!parsed.options) {
-    Error(console, parsed.error);
+    console.Problem(parsed.error);
     return kExitUsage;
   }
   const UnzipOptions& options = *parsed.options;
@@ -99,7 +95,7 @@ int RunUnzip(const std::vector<std::u16string>& args, ToolConsole& console) {
     return RunOnArchive(options, console);
   } catch (const Exception& error) {
     // The archive's file cannot be read, or the engine refuses it.
-    Error(console, platform::DisplayPath(error.Message()));
+    console.Problem(platform::DisplayPath(error.Message()));
     return kExitArchiveUnreadable;
   }
 }

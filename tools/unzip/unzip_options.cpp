@@ -8,10 +8,7 @@ namespace tolmera::unzip {
 
 namespace {
 
-std::u16string Decimal(unsigned number) {
-  const std::string digits = std::to_string(number);
-  return std::u16string(digits.begin(), digits.end());
-}
+std::u16string Decimal(unsigned number) { return platform::Utf8ToUtf16(std::to_string(number)); }
 
 // "866" or "cp866"; 0 when the text is neither.
 unsigned ParseCodePage(std::u16string text) {

@@ -1,7 +1,9 @@
 // The command line: what each argument list asks for, and what is refused.
 #include <gtest/gtest.h>
 
+#include "platform/file_metadata.h"
 #include "platform/text.h"
+#include "tools/unzip/archive_opening.h"
 #include "tools/unzip/unzip_options.h"
 
 namespace tolmera::unzip {
@@ -72,6 +74,32 @@ TEST(ParseArgumentsTest, RefusalsSayWhy) {
     const auto parsed = ParseArguments(Args(c.args));
     EXPECT_FALSE(parsed.options) << c.error;
     EXPECT_EQ(platform::Utf16ToUtf8(parsed.error), c.error);
+  }
+}
+
+// -d DIR becomes an absolute folder without ".", ".." and doubled separators:
+// the engine's folder creation makes each component it is given.
+TEST(AbsoluteFolderTest, RelativeAndUntidyFoldersBecomeClean) {
+  const std::u16string current = platform::CurrentDirectory();
+  const std::u16string here = current.ends_with(u'\\') ? current : current + u"\\";
+  const struct {
+    const char* typed;
+    std::u16string expected;
+  } cases[] = {
+      {"out", here + u"out"},
+      {"./a/./b//c/", here + u"a\\b\\c"},
+      {"a/../b", here + u"b"},
+#ifdef _WIN32
+      {"C:\\x\\..\\..\\y\\", u"C:\\y"},
+      {"\\\\server\\share\\.\\d", u"\\\\server\\share\\d"},
+#else
+      {"/x//y/./z/..", u"\\x\\y"},
+      {"/..", u"\\"},
+#endif
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Utf16ToUtf8(AbsoluteFolder(platform::Utf8ToUtf16(c.typed))), platform::Utf16ToUtf8(c.expected))
+        << c.typed;
   }
 }
 
