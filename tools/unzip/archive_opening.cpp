@@ -19,13 +19,14 @@ namespace {
 
 constexpr uint16_t kReadShared = platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone;
 
-// The file meant by `path`: itself, or with ".zip" / ".ZIP" added when only that exists.
-std::u16string ExistingArchiveName(const std::u16string& path) {
-  if (platform::FileExists(path)) return path;
+// What to add to `path` for the file meant: nothing, or ".zip" / ".ZIP"
+// when only the name with that extension exists.
+std::u16string MissingExtension(const std::u16string& path) {
+  if (platform::FileExists(path)) return u"";
   for (const char16_t* extension : {u".zip", u".ZIP"}) {
-    if (platform::FileExists(path + extension)) return path + extension;
+    if (platform::FileExists(path + extension)) return extension;
   }
-  return path;
+  return u"";
 }
 
 struct InstallerFacts {
@@ -88,8 +89,9 @@ std::u16string AbsoluteFolder(const std::u16string& typedName) {
 }
 
 ReadOnlyArchive::ReadOnlyArchive(engine::TZipArchiver& zip, const std::u16string& typedName) : zip_(zip) {
-  const std::u16string path = ExistingArchiveName(EnginePath(typedName));
-  displayName_ = platform::DisplayPath(path);
+  const std::u16string extension = MissingExtension(EnginePath(typedName));
+  const std::u16string path = EnginePath(typedName) + extension;
+  displayName_ = typedName + extension;
   try {
     Open(path);
   } catch (...) {
