@@ -1,0 +1,88 @@
+// Arbitrary bytes as an archive file, opened by the component and extracted
+// with a password set into a scratch folder nested three levels deep in a
+// private folder. After each input nothing may exist in the private folder
+// outside the destination but the archive itself: a stored name must never
+// lead a write out of the destination. Failures must be the engine's or the
+// platform's exceptions, never a crash, a hang or a stray memory access.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/component/zip_archiver.h"
+#include "engine/extract/extract_entries.h"
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  fs::path root;         // private folder
+  fs::path destination;  // root/a/b/out
+  fs::path archive;      // root/archive.zip
+
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "tolmera-extract-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root = pattern;
+    destination = root / "a" / "b" / "out";
+    archive = root / "archive.zip";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  // Aborts when anything besides the archive lies outside the destination.
+  void CheckAndEmpty() const {
+    for (auto item = fs::recursive_directory_iterator(root); item != fs::recursive_directory_iterator(); ++item) {
+      const fs::path& path = item->path();
+      if (path == archive || path == root / "a" || path == root / "a" / "b") continue;
+      if (path == destination) {
+        item.disable_recursion_pending();
+        continue;
+      }
+      std::fprintf(stderr, "written outside the destination: %s\n", path.c_str());
+      std::abort();
+    }
+    std::error_code ignored;
+    fs::remove_all(destination, ignored);
+    fs::create_directories(destination);
+  }
+};
+
+std::u16string WindowsPath(const fs::path& path) { return tolmera::platform::FromNativePath(path.string()); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tolmera;
+  using namespace tolmera::engine;
+  static const Scratch scratch;
+  scratch.CheckAndEmpty();
+  std::ofstream(scratch.archive, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  TZipArchiver zip(u"ZipArchiver1");
+  zip.FileName = WindowsPath(scratch.archive);
+  zip.BaseDir = WindowsPath(scratch.destination);
+  zip.TreatAsSingleVolume = true;
+  zip.SetPassword("secret");
+  // Without prompts a failed password skips the entry; failed entries are
+  // passed over so that every entry gets its turn.
+  zip.OnProcessFileFailure = [](TZFBaseArchiver&, const std::u16string&, TZFProcessOperation, int32_t, int32_t,
+                                const std::u16string&, TZFAction& action) { action = fxaIgnore; };
+  try {
+    zip.Open();
+    ExtractEntries(zip, u"*.*", 10431, u"");
+  } catch (const Exception&) {
+  }
+  zip.Close();
+  scratch.CheckAndEmpty();
+  return 0;
+}
