@@ -17,7 +17,7 @@ struct EntrySelection {
   std::vector<std::u16string> unmatchedMasks;  // masks that found nothing
 };
 
-// The mask that finds every entry, and the attributes that let every entry through.
+// The mask that finds every entry (with engine::kSearchAllAttributes).
 constexpr char16_t kEveryEntryMask[] = u"*.*";
 
 // `zip` must be open.
