@@ -12,7 +12,7 @@ scripts/build.sh windows
 
 out="$root/build/demo"
 rm -rf "$out" && mkdir -p "$out"
-(cd samples/demo && zip -q -r -X "$out/Tolmera Demo.zip" .)
+python3 scripts/lib/zip_folder.py samples/demo "$out/Tolmera Demo.zip"
 build/native/tools/pack/tolmera-pack --stub build/windows/wizard/win32/tolmera-stub.exe \
   --zip "$out/Tolmera Demo.zip" -o "$out/Setup.exe"
 echo "demo installer: $out/Setup.exe"
