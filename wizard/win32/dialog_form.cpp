@@ -16,7 +16,7 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | 
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 const FontSpecs kFonts = {{
-    {L"MS Sans Serif", 8, false},
+    kDialogTextFont,
     {L"MS Sans Serif", 8, true},
     {L"MS Sans Serif", 8, true},
 }};
@@ -24,7 +24,8 @@ const FontSpecs kFonts = {{
 }  // namespace
 
 DialogForm::DialogForm(HWND owner, const Design& design) : controls_(design.controls, kFonts) {
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
+  const auto instance =
+      owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)) : GetModuleHandleW(nullptr);
   RegisterLabelClass(instance);
   RegisterPictureClass(instance);
   RegisterWindowClass(instance, {.name = design.className,
@@ -38,7 +39,11 @@ DialogForm::DialogForm(HWND owner, const Design& design) : controls_(design.cont
   controls_.Layout(dpi_);
   const SIZE size = WindowSizeForClient(design.clientWidth, design.clientHeight, kStyle, kExStyle, dpi_);
   RECT ownerBounds{};
-  if (owner) GetWindowRect(owner, &ownerBounds);
+  if (owner) {
+    GetWindowRect(owner, &ownerBounds);
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerBounds, 0);
+  }
   SetWindowPos(window_, nullptr, (ownerBounds.left + ownerBounds.right - size.cx) / 2,
                (ownerBounds.top + ownerBounds.bottom - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }

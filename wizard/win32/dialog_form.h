@@ -21,6 +21,10 @@ inline constexpr int kModalResultCancel = 2;  // also the close box and Escape
 inline constexpr int kModalResultYes = 6;
 inline constexpr int kModalResultNo = 7;
 
+// The small dialogs' text font; dialogs that size themselves to their texts
+// measure in it.
+inline constexpr FontSpec kDialogTextFont = {L"MS Sans Serif", 8, false};
+
 class DialogForm {
  public:
   struct Design {
@@ -49,8 +53,9 @@ class DialogForm {
   int ShowModal(const std::function<bool()>& endRequested);
 
  protected:
-  // Creates the dialog hidden, owned by `owner`, centred over it, with its
-  // controls laid out for its DPI.
+  // Creates the dialog hidden, owned by `owner`, centred over it (without an
+  // owner: over the primary monitor's work area), with its controls laid out
+  // for its DPI.
   DialogForm(HWND owner, const Design& design);
 
   // Sets the modal result and wakes the modal loop, which may be waiting for

@@ -10,11 +10,13 @@
 #include "wizard/controller.h"
 #include "wizard/startup.h"
 #include "wizard/win32/dlg_main.h"
+#include "wizard/win32/engine_prompts.h"
 
 namespace {
 
 using tolmera::wizard::TDlgMainController;
 using tolmera::wizard::win32::TDlgMain;
+using tolmera::wizard::win32::TZFWindowsPrompts;
 
 // An installer is often run from a download folder where anyone may have
 // dropped a DLL: system DLLs are loaded from System32 only. Windows 7 without
@@ -52,13 +54,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&commonControls);
 
   const std::u16string exePath = tolmera::platform::OwnExecutablePath();
-  TDlgMain window(instance, tolmera::wizard::ApplicationTitle(exePath));
+  const std::u16string title = tolmera::wizard::ApplicationTitle(exePath);
+  TDlgMain window(instance, title);
   if (!window.Handle()) return 1;
 
   tolmera::container::SharedState state;
   tolmera::wizard::FormCreate(state, window, exePath);
   // The controller takes the window's clicks and timer from here on.
   TDlgMainController controller(window, state);
+  // The questions the controller leaves to the engine (a full disk, a disk
+  // request) are asked over the wizard window. Runs happen only inside the
+  // message loop below, so the prompts outlive every run.
+  TZFWindowsPrompts enginePrompts(window.Handle(), title);
+  controller.ZipArchiver1.Prompts = &enginePrompts;
   int result = 0;
   if (!window.TerminateRequested()) {
     window.Show();
