@@ -20,14 +20,14 @@
 
 namespace {
 
-// Prints a name in UTF-8; ASCII, the common case, without a conversion.
-void PrintName(const std::u16string& name) {
+// Appends a name in UTF-8 to `out`; ASCII, the common case, unit by unit
+// without a conversion.
+void AppendName(std::string& out, const std::u16string& name) {
   const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
   if (ascii) {
-    for (const char16_t c : name) std::putc(static_cast<char>(c), stdout);
+    out.append(name.begin(), name.end());
   } else {
-    const std::string utf8 = tolmera::platform::Utf16ToUtf8(name);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    out += tolmera::platform::Utf16ToUtf8(name);
   }
 }
 
@@ -54,16 +54,23 @@ int main(int argc, char** argv) {
                    manager.EndRecord.Signature == 0 ? "the local-header scan" : "the central directory", seconds);
       return 0;
     }
-    static char out[1 << 16];
-    std::setvbuf(stdout, out, _IOFBF, sizeof out);
+    // Lines are gathered and written in blocks of about 64 KiB.
+    constexpr size_t kBlock = size_t{1} << 16;
+    std::string out;
+    out.reserve(kBlock + 1024);
     TZFSearchSettings settings;
     TZFArchiveItem item;
     for (bool found = FindFirstEntry(manager.Catalogue, settings, u"*.*", item, kSearchAllAttributes, u""); found;
          found = FindNextEntry(manager.Catalogue, settings, item)) {
-      PrintName(item.EntryFolder);
-      PrintName(item.EntryFile);
-      std::fputc('\n', stdout);
+      AppendName(out, item.EntryFolder);
+      AppendName(out, item.EntryFile);
+      out += '\n';
+      if (out.size() >= kBlock) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
