@@ -74,7 +74,7 @@ class EntryDecoder {
 
  private:
   bool Encrypted() const { return (item_.CentralHeader.Flags & 1) != 0; }
-  // Steps over the local header; returns it.
+  // Steps over the local header (dataStart_ is then set); returns it.
   TZFLocalFileHeader SkipLocalHeader();
   // Tests passwords until one passes or the entry is skipped; false when skipped.
   bool AcceptPassword(const TZFLocalFileHeader& local);
@@ -101,6 +101,7 @@ class EntryDecoder {
   size_t outputBufferSize_ = 0;
   uint32_t crc_ = 0xFFFFFFFFu;
   uint64_t outputTotal_ = 0;
+  int64_t dataStart_ = 0;       // the entry's data (or encryption header) in the archive stream
   int64_t outputPosition_ = 0;  // where the next write goes
   bool writeGivenUp_ = false;
 };
@@ -117,8 +118,7 @@ bool EntryDecoder::Run() {
   if (archiver_.SpanningMode() == smNone) {
     // Entry data never runs past the central directory (or the end of the
     // stream when the catalogue came from the local-header scan).
-    const int64_t position = archive_.Position();
-    const int64_t room = manager_.DirectoryStart - position;
+    const int64_t room = manager_.DirectoryStart - dataStart_;
     if (compressedLength < 0 || compressedLength > room) compressedLength = room;
   }
   archiver_.BytesTotal = uncompressedSize == 0 ? 2 : static_cast<int64_t>(uncompressedSize);
@@ -142,7 +142,7 @@ TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
   archive_.ReadBuffer(bytes.data(), bytes.size());
   platform::ByteReader reader(bytes);
   const TZFLocalFileHeader local = *ReadRecord<TZFLocalFileHeader>(reader);
-  archive_.Seek(int64_t{local.NameLength} + local.ExtraLength, platform::SeekOrigin::Current);
+  dataStart_ = archive_.Seek(int64_t{local.NameLength} + local.ExtraLength, platform::SeekOrigin::Current);
   return local;
 }
 
@@ -156,9 +156,11 @@ bool EntryDecoder::IntegrityHolds() {
 }
 
 bool EntryDecoder::AcceptPassword(const TZFLocalFileHeader& local) {
-  const int64_t headerStart = archive_.Position();
+  bool first = true;
   for (;;) {
-    archive_.Seek(headerStart, platform::SeekOrigin::Begin);
+    // The first test starts where the local header left the stream.
+    if (!first) archive_.Seek(dataStart_, platform::SeekOrigin::Begin);
+    first = false;
     bool passed;
     if (aes_ != nullptr) {
       aes_->ReadHeader(archive_);

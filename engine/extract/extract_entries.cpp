@@ -26,9 +26,10 @@ void SelectAndRun(TZFBaseArchiver& archiver, const std::u16string& fileMask, int
 
 void ExtractEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int32_t searchAttributes,
                     const std::u16string& exclusionMask) {
+  TZFDestinationMemo memo;
   SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poExtract,
-               [&archiver](int32_t index, const std::u16string& name, const std::u16string& baseFolder) {
-                 ExtractEntry(archiver, index, name, baseFolder);
+               [&archiver, &memo](int32_t index, const std::u16string& name, const std::u16string& baseFolder) {
+                 ExtractEntry(archiver, index, name, baseFolder, memo);
                });
 }
 

@@ -51,17 +51,19 @@ void SetFileStamp(const std::u16string& path, TZFDosDateTime stamp) {
 
 // The existing-file rules: true when the entry may go to `destination`
 // (which the confirm-overwrite handler may change).
+// `exists` tells whether a file of that name is there now.
 bool MayWrite(TZFBaseArchiver& archiver, const std::u16string& sourceName, std::u16string& destination,
-              TZFDosDateTime stamp) {
+              TZFDosDateTime stamp, bool& exists) {
   uint32_t existing = 0;
-  if (!platform::GetFileAttributesOf(destination, existing) || (existing & platform::FileAttribute::Directory)) {
-    return true;
-  }
+  exists = platform::GetFileAttributesOf(destination, existing) && !(existing & platform::FileAttribute::Directory);
+  if (!exists) return true;
   if (!archiver.Options.ReplaceReadOnly && (existing & platform::FileAttribute::ReadOnly)) return false;
   switch (archiver.Options.OverwriteMode) {
     case omPrompt: {
       bool confirm = false;
+      const std::u16string offered = destination;
       archiver.NotifyConfirmOverwrite(sourceName, destination, confirm);
+      if (destination != offered) exists = platform::FileExists(destination);
       return confirm;
     }
     case omNever: return false;
@@ -98,9 +100,18 @@ bool ReplaceFile(const std::u16string& destination, const std::u16string& replac
 
 // Creates the file (or its spare when one exists), decodes into it, and
 // finishes it: steps from creation to attributes.
-void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination,
-                    uint32_t attributes, TZFDosDateTime stamp) {
-  const bool replacing = platform::FileExists(destination);
+bool OnRemovableDrive(TZFBaseArchiver& archiver, const std::u16string& destination, TZFDestinationMemo& memo) {
+  const std::u16string folder = destination.substr(0, destination.find_last_of(u"\\:") + 1);
+  if (!memo.known || memo.folder != folder) {
+    memo.removable = archiver.IsOnRemovableMedia(destination);
+    memo.folder = folder;
+    memo.known = true;
+  }
+  return memo.removable;
+}
+
+void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination, bool replacing,
+                    uint32_t attributes, TZFDosDateTime stamp, TZFDestinationMemo& memo) {
   const std::u16string target = replacing ? SpareNameBeside(destination) : destination;
   std::unique_ptr<platform::FileStream> file;
   try {
@@ -116,7 +127,7 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
     failure = std::current_exception();
   }
   const bool keep = !failure && !archiver.SkipFlag && !archiver.CancelFlag;
-  if (keep && archiver.Options.FlushBuffers && archiver.IsOnRemovableMedia(destination)) file->Flush();
+  if (keep && archiver.Options.FlushBuffers && OnRemovableDrive(archiver, destination, memo)) file->Flush();
   file.reset();
   if (!keep) {
     platform::RemoveFile(target);
@@ -134,6 +145,12 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
 }  // namespace
 
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder) {
+  TZFDestinationMemo memo;
+  ExtractEntry(archiver, index, std::move(name), baseFolder, memo);
+}
+
+void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
+                  TZFDestinationMemo& memo) {
   TZFDirManager* manager = archiver.DirManager();
   if (manager == nullptr) archiver.RaiseError(13);
   if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(16);
@@ -161,8 +178,9 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   if (entry.IsDirectoryEntry()) return;
 
   std::u16string destination = base + name;
-  if (!MayWrite(archiver, name, destination, entry.stamp)) return;
-  WriteEntryFile(archiver, index, destination, attributes, entry.stamp);
+  bool exists = false;
+  if (!MayWrite(archiver, name, destination, entry.stamp, exists)) return;
+  WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, memo);
 }
 
 }  // namespace tolmera::engine

@@ -50,4 +50,15 @@ namespace tolmera::engine {
 // the new file is deleted.
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder);
 
+// What a run learns about its destinations and keeps across its entries:
+// whether the folder of the last file lies on a removable drive (the flush
+// rule), so that the drive is asked about once per folder, not per file.
+struct TZFDestinationMemo {
+  std::u16string folder;
+  bool removable = false;
+  bool known = false;
+};
+void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
+                  TZFDestinationMemo& memo);
+
 }  // namespace tolmera::engine

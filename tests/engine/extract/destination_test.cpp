@@ -185,6 +185,22 @@ TEST_F(DestinationTest, ExtractFileHandlerChangesNameAndAttributes) {
   EXPECT_TRUE(IsReadOnly("other/b.txt"));
 }
 
+TEST_F(DestinationTest, RemovableDriveIsAskedAboutOncePerFolderAndOnlyWithFlushBuffers) {
+  for (const bool flush : {true, false}) {
+    Open({.entries = {StoredEntry("a/1", Bytes("1")), StoredEntry("a/2", Bytes("2")), StoredEntry("b/3", Bytes("3"))}});
+    std::vector<std::string> asked;
+    zip.RemovableDriveQuery = [&asked](const std::u16string& path) {
+      asked.push_back(Narrow(path.substr(path.find_last_of(u'\\') - 1)));
+      return true;
+    };
+    zip.Options.FlushBuffers = flush;
+    ExtractAll();
+    EXPECT_EQ(asked, (flush ? Lines{"a\\1", "b\\3"} : Lines{}));
+    EXPECT_EQ(FilesInDestination().size(), 3u);
+    zip.Close();
+  }
+}
+
 // --- Folders ---
 
 TEST_F(DestinationTest, FoldersAreMadeOrDropped) {
@@ -202,7 +218,7 @@ TEST_F(DestinationTest, FoldersAreMadeOrDropped) {
 
 TEST_F(DestinationTest, MissingBaseFolderIsCreatedWithItsParents) {
   Open({.entries = {StoredEntry("a.txt", Bytes("a"))}});
-  zip.BaseDir = out.Path("x/y/z");
+  zip.BaseDir = out.Path() + u"\\x\\y\\z";
   ExtractAll();
   EXPECT_EQ(FilesInDestination(), Lines{"x/y/z/a.txt"});
 }

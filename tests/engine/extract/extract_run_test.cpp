@@ -88,6 +88,20 @@ TEST_F(ExtractRunTest, RefusedConfirmationSkipsTheEntryUncounted) {
   EXPECT_EQ(zip.FilesDone, 2);
 }
 
+TEST_F(ExtractRunTest, TestingDecodesEveryEntryAndWritesNothing) {
+  Open({.entries = {StoredEntry("d/a.txt", Bytes("a")), FolderEntry("d/"),
+                    {.name = "b.txt", .data = Bytes("b"), .crc32 = 7}, DeflatedEntry("c.txt", Bytes("ccc"))}});
+  TZFProcessOperation seen = poExtract;
+  zip.OnConfirmProcessFile = [&seen](TZFBaseArchiver&, const std::u16string&, TZFProcessOperation operation,
+                                     bool&) { seen = operation; };
+  trace.Attach(zip, {"failure", "extract"});
+  TestEntries(zip, u"*.*", 10431, u"");
+  EXPECT_EQ(trace.lines, Lines{"failure b.txt 8"});
+  EXPECT_EQ(seen, poTest);
+  EXPECT_TRUE(std::filesystem::is_empty(out.native()));
+  EXPECT_EQ(zip.FilesDone, 3);
+}
+
 TEST_F(ExtractRunTest, NoArchiveOpenIsNative13) {
   try {
     ExtractAll();
