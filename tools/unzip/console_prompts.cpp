@@ -34,6 +34,11 @@ void ConsolePrompts::StartEntry() {
   wrongPasswords_ = 0;
 }
 
+engine::TZFPrompts& ConsolePrompts::Handover() {
+  if (BeforeSpeaking) BeforeSpeaking();
+  return *asker_;
+}
+
 void ConsolePrompts::Say(const std::u16string& text) {
   if (BeforeSpeaking) BeforeSpeaking();
   console_.Err(text);
@@ -59,10 +64,21 @@ char16_t ConsolePrompts::Ask(const std::u16string& question, const std::u16strin
   }
 }
 
-engine::TZFOverwriteAnswer ConsolePrompts::ConfirmOverwrite(const std::u16string& message, const std::u16string&,
-                                                            const std::u16string&) {
+engine::TZFOverwriteAnswer ConsolePrompts::ConfirmOverwrite(const std::u16string& message,
+                                                            const std::u16string& sourceFileName,
+                                                            const std::u16string& destFileName) {
   if (overwrite_ == OverwritePolicy::Always) return engine::oaYes;
   if (overwrite_ == OverwritePolicy::Never) {
+    skip_ = SkipReason::KeptByChoice;
+    return engine::oaNo;
+  }
+  if (asker_) {
+    switch (Handover().ConfirmOverwrite(message, sourceFileName, destFileName)) {
+      case engine::oaYes: return engine::oaYes;
+      case engine::oaYesToAll: overwrite_ = OverwritePolicy::Always; return engine::oaYesToAll;
+      case engine::oaNoToAll: overwrite_ = OverwritePolicy::Never; break;
+      default: break;
+    }
     skip_ = SkipReason::KeptByChoice;
     return engine::oaNo;
   }
@@ -80,7 +96,12 @@ engine::TZFOverwriteAnswer ConsolePrompts::ConfirmOverwrite(const std::u16string
   return engine::oaNo;
 }
 
-bool ConsolePrompts::AskPassword(const std::u16string& caption, const std::u16string&, std::string& password) {
+bool ConsolePrompts::AskPassword(const std::u16string& caption, const std::u16string& fileName, std::string& password) {
+  if (asker_) {
+    if (Handover().AskPassword(caption, fileName, password)) return true;
+    skip_ = SkipReason::NoPassword;
+    return false;
+  }
   if (!interactive_ || inputEnded_) {
     skip_ = SkipReason::NoPassword;
     return false;
@@ -98,11 +119,13 @@ bool ConsolePrompts::AskPassword(const std::u16string& caption, const std::u16st
   return true;
 }
 
-bool ConsolePrompts::ConfirmDiskFull(const std::u16string& message, int64_t, int64_t) {
+bool ConsolePrompts::ConfirmDiskFull(const std::u16string& message, int64_t requiredBytes, int64_t availableBytes) {
+  if (asker_) return Handover().ConfirmDiskFull(message, requiredBytes, availableBytes);
   return ConfirmDisk(message);
 }
 
 engine::TZFAction ConsolePrompts::AskFailureAction(const std::u16string& message, bool offerRetry) {
+  if (asker_) return Handover().AskFailureAction(message, offerRetry);
   if (!interactive_ || inputEnded_) return engine::fxaIgnore;
   const std::u16string question = platform::DisplayPath(message) +
                                   (offerRetry ? u"\n[r]etry, [i]gnore, [a]bort: " : u"\n[i]gnore, [a]bort: ");
@@ -113,13 +136,20 @@ engine::TZFAction ConsolePrompts::AskFailureAction(const std::u16string& message
   }
 }
 
-bool ConsolePrompts::ConfirmFirstVolume(const std::u16string& message) { return ConfirmDisk(message); }
-
-bool ConsolePrompts::ConfirmLastVolume(const std::u16string& message, const std::u16string&) {
+bool ConsolePrompts::ConfirmFirstVolume(const std::u16string& message) {
+  if (asker_) return Handover().ConfirmFirstVolume(message);
   return ConfirmDisk(message);
 }
 
-bool ConsolePrompts::ConfirmMiddleVolume(const std::u16string& message, int32_t) { return ConfirmDisk(message); }
+bool ConsolePrompts::ConfirmLastVolume(const std::u16string& message, const std::u16string& missingFileName) {
+  if (asker_) return Handover().ConfirmLastVolume(message, missingFileName);
+  return ConfirmDisk(message);
+}
+
+bool ConsolePrompts::ConfirmMiddleVolume(const std::u16string& message, int32_t diskNumber) {
+  if (asker_) return Handover().ConfirmMiddleVolume(message, diskNumber);
+  return ConfirmDisk(message);
+}
 
 bool ConsolePrompts::ConfirmDisk(const std::u16string& message) {
   if (!interactive_ || inputEnded_) return false;

@@ -5,6 +5,10 @@
 // or missing, cancel disk requests, and go on after a failed entry (which is
 // reported, and its half-written file deleted, either way).
 //
+// The questions can be handed to other prompts instead (AskThrough: the
+// dialogs of --gui-prompts); -o and -n still answer first, and the answers
+// are remembered as the console's are.
+//
 // The object also remembers why the current entry was not written when one
 // of its answers decided that, for the run's report (TakeSkip).
 #pragma once
@@ -40,6 +44,9 @@ class ConsolePrompts : public engine::TZFPrompts {
   SkipReason TakeSkip();
   // A new entry begins: clears the reason and the wrong-password count.
   void StartEntry();
+  // From now on the questions go to `asker` (not owned; null: the console
+  // again), whether or not there is a terminal.
+  void AskThrough(engine::TZFPrompts* asker) { asker_ = asker; }
 
   // Yes, No, All (replace every later file unasked), None (keep every later
   // file unasked; answered as No each time so that each kept file is known).
@@ -61,6 +68,8 @@ class ConsolePrompts : public engine::TZFPrompts {
   char16_t Ask(const std::u16string& question, const std::u16string& choices, char16_t onEnd);
   bool ConfirmDisk(const std::u16string& message);
   void Say(const std::u16string& text);
+  // The prompts of AskThrough, once a progress bar has stepped aside.
+  engine::TZFPrompts& Handover();
 
   ToolConsole& console_;
   OverwritePolicy overwrite_;
@@ -68,6 +77,7 @@ class ConsolePrompts : public engine::TZFPrompts {
   bool inputEnded_ = false;
   SkipReason skip_ = SkipReason::None;
   int wrongPasswords_ = 0;
+  engine::TZFPrompts* asker_ = nullptr;
 };
 
 // A password as the user typed it, in the ANSI code page bytes the engine

@@ -15,6 +15,9 @@
 #include "tools/unzip/exit_status.h"
 #include "tools/unzip/listing.h"
 #include "tools/unzip/unzip_options.h"
+#ifdef _WIN32
+#include "wizard/win32/engine_prompts.h"
+#endif
 
 namespace tolmera::unzip {
 
@@ -52,6 +55,10 @@ std::u16string ArchiveHeading(engine::TZipArchiver& zip, const std::u16string& n
 int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   engine::TZipArchiver zip;
   ConsolePrompts prompts(console, options.overwrite);
+#ifdef _WIN32
+  wizard::win32::TZFWindowsPrompts dialogs(nullptr, u"tolmera-unzip");
+  if (options.guiPrompts) prompts.AskThrough(&dialogs);
+#endif
   zip.Prompts = &prompts;
   std::optional<ReadOnlyArchive> archive;
   try {

@@ -8,6 +8,13 @@ namespace tolmera::unzip {
 
 namespace {
 
+// The Windows build can ask its questions in dialog boxes (--gui-prompts).
+#ifdef _WIN32
+constexpr bool kDialogsBuiltIn = true;
+#else
+constexpr bool kDialogsBuiltIn = false;
+#endif
+
 std::u16string Decimal(unsigned number) { return platform::Utf8ToUtf16(std::to_string(number)); }
 
 // "866" or "cp866"; 0 when the text is neither.
@@ -38,6 +45,9 @@ class Parser {
         optionsEnded = true;
       } else if (!optionsEnded && (arg == u"-h" || arg == u"--help")) {
         return Done(Command::Help);
+      } else if (!optionsEnded && arg == u"--gui-prompts") {
+        if (!kDialogsBuiltIn) return Fail(u"--gui-prompts: this build has no dialogs (Windows builds only)"), Failed();
+        options_.guiPrompts = true;
       } else if (!optionsEnded && arg == u"-x") {
         exclusions = true;
       } else if (!optionsEnded && arg.size() > 1 && arg[0] == u'-') {
@@ -142,7 +152,7 @@ std::u16string UsageText() {
   return u"Usage: tolmera-unzip [-o | -n] [-q] [-P PASSWORD] [-d DIR] ARCHIVE [MASK...]\n"
          u"       tolmera-unzip -t [-q] [-P PASSWORD] ARCHIVE [MASK...]\n"
          u"       tolmera-unzip -l | -v ARCHIVE [MASK...]\n"
-         u"       each also with [-x MASK...] [-O CP] [-A CP]\n"
+         u"       each also with [-x MASK...] [-O CP] [-A CP] [--gui-prompts]\n"
          u"\n"
          u"Extracts, tests (-t) or lists (-l, -v) the entries of a ZIP archive or of an\n"
          u"installer made by tolmera-pack: plain ZIP files, ZIP archives behind other\n"
@@ -170,11 +180,15 @@ std::u16string UsageText() {
          u"); archives from tools that store UTF-8\n"
          u"                names without marking them read right with -O 65001 -A 65001\n"
          u"  -x MASK...    leave out the entries that a MASK matches\n"
+         u"  --gui-prompts ask the questions (replace a file, a password, a failed entry,\n"
+         u"                a disk) in dialog boxes instead of on the terminal, also when\n"
+         u"                there is none; Windows builds only\n"
          u"  -h, --help    show this text\n"
          u"\n"
          u"A MASK takes the wildcards * and ? and matches, case ignored, an entry's\n"
          u"whole name or its file-name part. Without -o or -n an existing file is\n"
-         u"replaced only when the user answers [y]es or [A]ll on a terminal.\n"
+         u"replaced only when the user answers [y]es or [A]ll on a terminal (Yes or\n"
+         u"Yes to All in the dialog of --gui-prompts).\n"
          u"\n"
          u"Exit status: 0 all done; 1 entries skipped (no password, files kept);\n"
          u"2 entries failed; 3 the archive cannot be read; 9 the archive is not found;\n"

@@ -2,7 +2,7 @@
 // the arguments in the habits of the common unzip tools.
 //
 //   tolmera-unzip [-l|-v|-t] [-o|-n] [-q] [-P PASSWORD] [-d DIR] [-O CP] [-A CP]
-//                 ARCHIVE [MASK...] [-x MASK...]
+//                 [--gui-prompts] ARCHIVE [MASK...] [-x MASK...]
 //
 // Single-letter flags combine ("-qo"); -P, -d, -O and -A take the next
 // argument, or the rest of their own ("-dout"). Options may follow the
@@ -35,6 +35,7 @@ struct UnzipOptions {
   std::vector<std::u16string> exclusions;  // -x
   unsigned oemCodePage = 0;                // -O; 0: the system's
   unsigned ansiCodePage = 0;               // -A; 0: the system's
+  bool guiPrompts = false;                 // --gui-prompts (Windows builds only): questions as dialogs
 };
 
 // The options, or the reason the arguments are refused (one line).

@@ -77,6 +77,19 @@ TEST(ParseArgumentsTest, RefusalsSayWhy) {
   }
 }
 
+TEST(ParseArgumentsTest, GuiPromptsExistOnlyInTheWindowsBuild) {
+  const auto parsed = ParseArguments(Args({"--gui-prompts", "a.zip"}));
+#ifdef _WIN32
+  ASSERT_TRUE(parsed.options) << platform::Utf16ToUtf8(parsed.error);
+  EXPECT_TRUE(parsed.options->guiPrompts);
+  EXPECT_FALSE(ParseArguments(Args({"a.zip"})).options->guiPrompts) << "dialogs are never the default";
+#else
+  EXPECT_FALSE(parsed.options);
+  EXPECT_EQ(platform::Utf16ToUtf8(parsed.error), "--gui-prompts: this build has no dialogs (Windows builds only)");
+#endif
+  EXPECT_NE(UsageText().find(u"--gui-prompts"), std::u16string::npos);
+}
+
 // -d DIR becomes an absolute folder without ".", ".." and doubled separators:
 // the engine's folder creation makes each component it is given.
 TEST(AbsoluteFolderTest, RelativeAndUntidyFoldersBecomeClean) {
