@@ -205,6 +205,31 @@ TEST(EnginePromptsTest, AQuestionOverAnOwnerKeepsItFromInputWhileItShows) {
   DestroyWindow(owner);
 }
 
+TEST(EnginePromptsTest, AQuestionLaysItselfOutAgainAtANewDpi) {
+  TZFWindowsPrompts prompts;
+  RECT before{}, after{}, buttonAfter{};
+  WindowWatcher watcher(ids::kEngineQuestionClass, L"", [&](HWND dialog) {
+    GetClientRect(dialog, &before);
+    RECT suggested;
+    GetWindowRect(dialog, &suggested);
+    suggested.right = suggested.left + 2 * (suggested.right - suggested.left);
+    suggested.bottom = suggested.top + 2 * (suggested.bottom - suggested.top);
+    SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    GetClientRect(dialog, &after);
+    buttonAfter = ClientBounds(GetDlgItem(dialog, ButtonId(EngineButton::Cancel)));
+    SaveArtifactScreenshot(dialog, L"engine_question_192dpi.png");
+    ClickControl(dialog, ButtonId(EngineButton::Cancel));
+  });
+  EXPECT_FALSE(prompts.ConfirmFirstVolume(engine::FirstVolumeQuestionText()));
+  watcher.Join();
+  ASSERT_TRUE(watcher.Found());
+  EXPECT_EQ(buttonAfter.right - buttonAfter.left, 150);
+  EXPECT_EQ(buttonAfter.bottom - buttonAfter.top, 50);
+  EXPECT_LE(buttonAfter.right, after.right);
+  EXPECT_LE(buttonAfter.bottom, after.bottom);
+  EXPECT_GT(after.right, before.right);
+}
+
 // --- The password question ---
 
 struct PasswordLook {
