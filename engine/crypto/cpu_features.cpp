@@ -16,6 +16,7 @@ namespace {
 struct CpuFeatures {
   bool aes = false;
   bool sha = false;
+  bool pclmul = false;
 };
 
 CpuFeatures DetectFeatures() {
@@ -26,6 +27,7 @@ CpuFeatures DetectFeatures() {
   const bool ssse3 = (ecx & (1u << 9)) != 0;
   const bool sse41 = (ecx & (1u << 19)) != 0;
   features.aes = sse41 && (ecx & (1u << 25)) != 0;
+  features.pclmul = sse41 && (ecx & (1u << 1)) != 0;
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
     features.sha = ssse3 && sse41 && (ebx & (1u << 29)) != 0;
   }
@@ -52,11 +54,13 @@ std::atomic<bool>& AccelerationFlag() {
 
 bool CpuHasAesNi() { return Features().aes; }
 bool CpuHasShaNi() { return Features().sha; }
+bool CpuHasPclmul() { return Features().pclmul; }
 
 void SetCryptoAcceleration(bool enabled) { AccelerationFlag().store(enabled, std::memory_order_relaxed); }
 bool CryptoAccelerationEnabled() { return AccelerationFlag().load(std::memory_order_relaxed); }
 
 bool UseAesNi() { return CpuHasAesNi() && CryptoAccelerationEnabled(); }
 bool UseShaNi() { return CpuHasShaNi() && CryptoAccelerationEnabled(); }
+bool UsePclmul() { return CpuHasPclmul() && CryptoAccelerationEnabled(); }
 
 }  // namespace tolmera::engine

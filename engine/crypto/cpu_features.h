@@ -10,6 +10,8 @@ namespace tolmera::engine {
 bool CpuHasAesNi();
 // The processor has the SHA extensions (with SSE4.1).
 bool CpuHasShaNi();
+// The processor has carry-less multiplication (PCLMULQDQ, with SSE4.1).
+bool CpuHasPclmul();
 
 // Turns the accelerated paths on (the default) or off. Off forces the portable
 // code everywhere; tests use it to run both paths on one machine. The
@@ -20,5 +22,6 @@ bool CryptoAccelerationEnabled();
 // The paths actually taken: the processor has the feature and acceleration is on.
 bool UseAesNi();
 bool UseShaNi();
+bool UsePclmul();
 
 }  // namespace tolmera::engine

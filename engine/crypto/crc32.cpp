@@ -1,6 +1,7 @@
 #include "engine/crypto/crc32.h"
 
 #include "engine/crypto/byte_order.h"
+#include "engine/crypto/cpu_features.h"
 
 namespace tolmera::engine {
 
@@ -30,9 +31,22 @@ constexpr SliceTables kSlices = MakeSliceTables();
 
 }  // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+// crc32_clmul.cpp: `count` at least 64 and a multiple of 16.
+uint32_t Crc32UpdateClmul(uint32_t value, const uint8_t* data, size_t count);
+#endif
+
 constinit const std::array<uint32_t, 256> Crc32Table = kSlices[0];
 
 uint32_t Crc32Update(uint32_t value, const uint8_t* data, size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (count >= 64 && UsePclmul()) {
+    const size_t bulk = count & ~size_t{15};
+    value = Crc32UpdateClmul(value, data, bulk);
+    data += bulk;
+    count -= bulk;
+  }
+#endif
   while (count >= 8) {
     const uint32_t low = LoadLittle32(data) ^ value;
     const uint32_t high = LoadLittle32(data + 4);

@@ -82,6 +82,11 @@ class EntryDecoder {
   void Decrypt(uint8_t* data, size_t length);
   bool ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar, uint64_t& produced);
   bool ProcessDeflated(const uint8_t* data, size_t length, uint64_t& produced);
+  // An AES entry is judged by its authentication code alone: its CRC-32 is
+  // never compared, so it is not computed.
+  void UpdateCrc(const uint8_t* data, size_t count) {
+    if (aes_ == nullptr) crc_ = Crc32Update(crc_, data, count);
+  }
   // Writes with the disk-full retry; false when the write was given up.
   bool Write(const uint8_t* data, size_t count);
   void ProgressPair();
@@ -228,7 +233,7 @@ bool EntryDecoder::ProcessStored(const uint8_t* data, size_t length, int64_t rea
     const uint8_t* bytes = data + offset;
     offset += piece;
     produced += piece;
-    crc_ = Crc32Update(crc_, bytes, piece);
+    UpdateCrc(bytes, piece);
     archiver_.BytesDone = readSoFar + static_cast<int64_t>(offset);
     ProgressPair();
     // A cancelled piece is counted but not written; the rest of the chunk is dropped.
@@ -256,7 +261,7 @@ bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length, uint64_t&
     const TZFInflateStep step = inflater_->Drain(output);
     if (step.result == irDataError || step.result == irMemoryError) return false;
     if (!Write(output.data(), step.produced)) break;
-    crc_ = Crc32Update(crc_, output.data(), step.produced);
+    UpdateCrc(output.data(), step.produced);
     if (step.result != irMore) break;  // the chunk is taken in (or the stream ended)
     collecting = inflater_->TotalIn() == inputEnd;
   }
