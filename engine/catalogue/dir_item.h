@@ -1,8 +1,8 @@
 // TDirItem: one catalogue item per archive entry. It starts with the entry's
 // 46-byte central-directory header (on the local-header scan, one built from
 // the local header) and keeps what the records say about the entry once
-// decoded. The fields marked "update path" belong to archive writing and stay
-// at their defaults when reading.
+// decoded. The fields of archive writing (TDirItemUpdate) stay at their
+// defaults when reading.
 //
 // A 32-bit size or offset in CentralHeader that holds 0xFFFFFFFF (a 16-bit
 // disk number 0xFFFF) stands for the matching Zip64 field; the Entry*
@@ -22,29 +22,67 @@
 
 namespace tolmera::engine {
 
+// What archive writing keeps per item. Reading leaves all of it at its
+// defaults, so a catalogue that is only read never allocates one.
+struct TDirItemUpdate {
+  std::u16string PriorName;
+  bool IsDirty = false;
+  std::string EntryPassword;
+  std::shared_ptr<platform::Stream> SourceStream;
+  bool OwnsSourceStream = false;
+  uint32_t WorkPosition = 0;
+  std::u16string SourcePath;
+  uint8_t WorkingLevel = 0;
+};
+
+// Holds an item's TDirItemUpdate apart from the item, made on first write
+// access. Copies are deep, as for every other field of the item.
+class TDirItemUpdateSlot {
+ public:
+  TDirItemUpdateSlot() = default;
+  TDirItemUpdateSlot(const TDirItemUpdateSlot& other)
+      : update_(other.update_ ? std::make_unique<TDirItemUpdate>(*other.update_) : nullptr) {}
+  TDirItemUpdateSlot(TDirItemUpdateSlot&&) noexcept = default;
+  TDirItemUpdateSlot& operator=(const TDirItemUpdateSlot& other) {
+    if (this != &other) update_ = other.update_ ? std::make_unique<TDirItemUpdate>(*other.update_) : nullptr;
+    return *this;
+  }
+  TDirItemUpdateSlot& operator=(TDirItemUpdateSlot&&) noexcept = default;
+
+  // The fields as they stand: the defaults while none was made.
+  const TDirItemUpdate& Get() const {
+    static const TDirItemUpdate kDefaults;
+    return update_ ? *update_ : kDefaults;
+  }
+  TDirItemUpdate& Edit() {
+    if (!update_) update_ = std::make_unique<TDirItemUpdate>();
+    return *update_;
+  }
+
+ private:
+  std::unique_ptr<TDirItemUpdate> update_;
+};
+
+// The update path's fields (prior name, dirty mark, password, source stream
+// and its ownership, work position, source path, working level) live in
+// Update, apart from the fields that reading fills, so that a catalogue of
+// many entries stays small.
 struct TDirItem {
   TZFCentralDirHeader CentralHeader{};
   std::u16string EntryName;   // decoded, "/" separators as stored
-  std::u16string PriorName;   // update path
   std::string EntryComment;   // as stored
   std::vector<TZFExtraBlock> ExtraBlocks;  // every block of the extra area, owned
   TZFCryptoAlgorithm Cipher = caPkzipClassic;  // meaningful when flag bit 0 is set
   bool HasZip64Block = false;
+  bool Selected = false;       // set by selection
+  TZFProcessOperation PendingOperation = poAdd;  // set by a processing run
+  uint16_t WorkingMethod = 0;  // the data's method: the header's, or the AES block's
+  uint8_t SpareFlag = 0;
+  uint32_t Zip64StartDisk = 0;
   uint64_t Zip64UncompressedSize = 0;
   uint64_t Zip64CompressedSize = 0;
   uint64_t Zip64HeaderOffset = 0;
-  uint32_t Zip64StartDisk = 0;
-  bool IsDirty = false;                             // update path
-  std::string EntryPassword;                        // update path
-  std::shared_ptr<platform::Stream> SourceStream;   // update path
-  bool OwnsSourceStream = false;                    // update path
-  uint32_t WorkPosition = 0;                        // update path
-  bool Selected = false;                            // set by selection
-  std::u16string SourcePath;                        // update path
-  uint16_t WorkingMethod = 0;  // the data's method: the header's, or the AES block's
-  uint8_t WorkingLevel = 0;    // update path
-  TZFProcessOperation PendingOperation = poAdd;  // set by a processing run
-  uint8_t SpareFlag = 0;
+  TDirItemUpdateSlot Update;   // update path
 };
 
 // The entry's sizes, local-header offset and start disk, each from the header
