@@ -1,11 +1,23 @@
 #include "engine/catalogue/dir_array.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/catalogue/name_case.h"
 #include "engine/errors/ezf_exception.h"
 
 namespace tolmera::engine {
+
+namespace {
+
+// `name` lower-cased; `storage` holds the lower-cased copy when one is needed.
+std::u16string_view Lowered(std::u16string_view name, std::u16string& storage) {
+  if (IsLowerName(name)) return name;
+  storage = LowerName(name);
+  return storage;
+}
+
+}  // namespace
 
 void TZFDirArray::CheckIndex(int32_t i, int32_t nativeError) const {
   if (i < 0 || i >= Count()) RaiseZFError(nativeError);
@@ -26,7 +38,9 @@ void TZFDirArray::SetCount(int32_t n) {
   if (n > Allocated()) {
     growthStep_ = std::min(growthStep_ * 2, kMaximalGrowthStep);
     const int64_t allocated = Allocated();
-    items_.reserve(static_cast<size_t>(std::max({allocated + growthStep_, int64_t{n}, allocated + allocated / 2})));
+    const auto capacity = static_cast<size_t>(std::max({allocated + growthStep_, int64_t{n}, allocated + allocated / 2}));
+    items_.reserve(capacity);
+    names_.Reserve(static_cast<int32_t>(std::min<size_t>(capacity, INT32_MAX)));
   }
   while (names_.Count() > n) names_.Delete(names_.Count() - 1);
   items_.resize(static_cast<size_t>(n));
@@ -49,10 +63,11 @@ TDirItem TZFDirArray::GetItem(int32_t i) const {
 
 void TZFDirArray::SetItem(int32_t i, const TDirItem& item) {
   CheckIndex(i, 1);
+  std::u16string storage;
   if (i < names_.Count()) {
-    names_.ReplaceAt(i, LowerName(item.EntryName));
+    names_.ReplaceAt(i, Lowered(item.EntryName, storage));
   } else if (i == names_.Count()) {
-    names_.Add(LowerName(item.EntryName));
+    names_.Add(Lowered(item.EntryName, storage));
   } else {
     RaiseZFError(58);
   }
@@ -61,11 +76,12 @@ void TZFDirArray::SetItem(int32_t i, const TDirItem& item) {
 
 void TZFDirArray::SetName(int32_t i, std::u16string name) {
   TDirItem& item = ItemAt(i);
-  const int32_t found = names_.IndexOf(LowerName(item.EntryName));
+  const int32_t found = names_.IndexOf(item.EntryName);  // the list lower-cases what it looks up
+  std::u16string storage;
   if (found < 0) {
-    names_.Add(LowerName(name));
+    names_.Add(Lowered(name, storage));
   } else if (found == i) {
-    names_.ReplaceAt(i, LowerName(name));
+    names_.ReplaceAt(i, Lowered(name, storage));
   } else {
     RaiseZFError(59);
   }
@@ -89,6 +105,6 @@ void TZFDirArray::Assign(const TZFDirArray& other) {
   for (int32_t i = 0; i < other.names_.Count(); ++i) names_.Add(other.names_.Strings(i));
 }
 
-int32_t TZFDirArray::IndexOfName(std::u16string_view name) { return names_.IndexOf(LowerName(name)); }
+int32_t TZFDirArray::IndexOfName(std::u16string_view name) { return names_.IndexOf(name); }
 
 }  // namespace tolmera::engine

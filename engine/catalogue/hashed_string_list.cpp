@@ -17,10 +17,19 @@ void TZFHashedStringList::CheckIndex(int32_t i) const {
   if (i < 0 || i >= Count()) throw std::out_of_range("string list index out of bounds");
 }
 
-int32_t TZFHashedStringList::Add(std::u16string s) {
+void TZFHashedStringList::AddKey(int32_t i) {
+  const std::u16string_view s = strings_[static_cast<size_t>(i)];
+  if (caseSensitive_ || IsLowerName(s)) {
+    table_->AddStable(s, i);  // the arena keeps the units until Clear, which clears the table too
+  } else {
+    table_->Add(LowerName(s), i);
+  }
+}
+
+int32_t TZFHashedStringList::Add(std::u16string_view s) {
   const int32_t index = Count();
-  if (table_ && tableValid_) WithKey(s, [&](std::u16string_view key) { table_->Add(key, index); });
-  strings_.push_back(std::move(s));
+  strings_.push_back(text_.Store(s));
+  if (table_ && tableValid_) AddKey(index);
   if (table_ && strings_.size() > static_cast<size_t>(kMaximumLoad) * table_->BucketCount()) {
     table_.reset();
     tableValid_ = false;
@@ -28,9 +37,12 @@ int32_t TZFHashedStringList::Add(std::u16string s) {
   return index;
 }
 
+void TZFHashedStringList::Reserve(int32_t count) { strings_.reserve(static_cast<size_t>(std::max(count, 0))); }
+
 void TZFHashedStringList::Clear() {
   strings_.clear();
   if (table_) table_->Clear();
+  text_.Clear();
   tableValid_ = true;
 }
 
@@ -47,14 +59,15 @@ void TZFHashedStringList::Delete(int32_t i) {
 
 void TZFHashedStringList::EnsureValueTable() {
   if (!table_) {
-    table_ = std::make_unique<TZFStringHash>(std::max<uint32_t>(static_cast<uint32_t>(Count()), kMinimumBuckets));
+    const uint32_t buckets = std::max<uint32_t>(static_cast<uint32_t>(Count()), kMinimumBuckets);
+    table_ = std::make_unique<TZFStringHash>(buckets);
+    // As many items as the table takes before it is dropped.
+    table_->Reserve(size_t{kMaximumLoad} * buckets);
     tableValid_ = false;
   }
   if (!tableValid_) {
     table_->Clear();
-    for (int32_t i = 0; i < Count(); ++i) {
-      WithKey(strings_[static_cast<size_t>(i)], [&](std::u16string_view key) { table_->Add(key, i); });
-    }
+    for (int32_t i = 0; i < Count(); ++i) AddKey(i);
     tableValid_ = true;
   }
 }
@@ -64,13 +77,13 @@ int32_t TZFHashedStringList::IndexOf(std::u16string_view s) {
   return WithKey(s, [&](std::u16string_view key) { return table_->ValueOf(key); });
 }
 
-void TZFHashedStringList::ReplaceAt(int32_t i, std::u16string s) {
+void TZFHashedStringList::ReplaceAt(int32_t i, std::u16string_view s) {
   CheckIndex(i);
   EnsureValueTable();
-  std::u16string& slot = strings_[static_cast<size_t>(i)];
+  std::u16string_view& slot = strings_[static_cast<size_t>(i)];
   WithKey(slot, [&](std::u16string_view key) { table_->Remove(key, i); });
-  WithKey(s, [&](std::u16string_view key) { table_->Add(key, i); });
-  slot = std::move(s);
+  slot = text_.Store(s);
+  AddKey(i);
 }
 
 }  // namespace tolmera::engine

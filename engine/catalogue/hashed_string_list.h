@@ -9,6 +9,11 @@
 // overall. Delete marks the table stale; the next lookup rebuilds it. A
 // rebuild adds the strings in index order, each at the head of its chain, so
 // IndexOf of a string held twice gives the higher index.
+//
+// The strings' units live in a text arena, not in one allocation each; a
+// replaced or deleted string's units stay there until Clear. Keys that equal
+// their string (already lower-cased, or a case-sensitive list) are not
+// copied into the table either.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "engine/catalogue/string_hash.h"
+#include "engine/catalogue/text_arena.h"
 
 namespace tolmera::engine {
 
@@ -29,7 +35,7 @@ class TZFHashedStringList {
   explicit TZFHashedStringList(bool caseSensitive = false) : caseSensitive_(caseSensitive) {}
 
   // Appends `s`; returns its index.
-  int32_t Add(std::u16string s);
+  int32_t Add(std::u16string_view s);
   void Clear();
   // Removes string i. Throws std::out_of_range outside 0..Count()-1.
   void Delete(int32_t i);
@@ -37,10 +43,13 @@ class TZFHashedStringList {
   int32_t IndexOf(std::u16string_view s);
   // Stores `s` at i in place of the string there. Throws std::out_of_range
   // outside 0..Count()-1.
-  void ReplaceAt(int32_t i, std::u16string s);
+  void ReplaceAt(int32_t i, std::u16string_view s);
+  // Room for `count` strings without the list moving.
+  void Reserve(int32_t count);
 
   int32_t Count() const { return static_cast<int32_t>(strings_.size()); }
-  const std::u16string& Strings(int32_t i) const { return strings_.at(static_cast<size_t>(i)); }
+  // String i; the view stays valid until the list is cleared or destroyed.
+  std::u16string_view Strings(int32_t i) const { return strings_.at(static_cast<size_t>(i)); }
   bool CaseSensitive() const { return caseSensitive_; }
 
   // The value table as it stands, for tests and measurements.
@@ -53,12 +62,16 @@ class TZFHashedStringList {
   // case-sensitive or `s` has no upper-case units, else its lower-cased copy.
   template <class Use>
   auto WithKey(std::u16string_view s, Use use) const;
+  // Adds string i's key to the table, without a copy when the key is the
+  // string itself.
+  void AddKey(int32_t i);
   void CheckIndex(int32_t i) const;
   // Makes the table exist and agree with the list.
   void EnsureValueTable();
 
   bool caseSensitive_;
-  std::vector<std::u16string> strings_;
+  TZFTextArena text_;                      // the strings' units
+  std::vector<std::u16string_view> strings_;  // views into text_
   std::unique_ptr<TZFStringHash> table_;
   bool tableValid_ = true;  // a list without a table counts as valid
 };

@@ -14,16 +14,17 @@ uint32_t TZFStringHash::HashOf(std::u16string_view key) const {
 
 uint32_t& TZFStringHash::HeadOf(std::u16string_view key) { return buckets_[HashOf(key) % buckets_.size()]; }
 
-void TZFStringHash::Add(std::u16string_view key, int32_t value) {
+void TZFStringHash::Add(std::u16string_view key, int32_t value) { AddStable(keys_.Store(key), value); }
+
+void TZFStringHash::AddStable(std::u16string_view key, int32_t value) {
   uint32_t& head = HeadOf(key);
-  items_.push_back({head, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key.size()), value});
-  keys_.append(key);
+  items_.push_back({head, value, key});
   head = static_cast<uint32_t>(items_.size() - 1);
 }
 
 int32_t TZFStringHash::ValueOf(std::u16string_view key) const {
   for (uint32_t at = buckets_[HashOf(key) % buckets_.size()]; at != kNone; at = items_[at].Next) {
-    if (KeyOf(items_[at]) == key) return items_[at].Value;
+    if (items_[at].Key == key) return items_[at].Value;
   }
   return -1;
 }
@@ -32,7 +33,7 @@ template <class Match>
 void TZFStringHash::Unlink(std::u16string_view key, Match match) {
   for (uint32_t* link = &HeadOf(key); *link != kNone; link = &items_[*link].Next) {
     const THashItem& item = items_[*link];
-    if (KeyOf(item) == key && match(item)) {
+    if (item.Key == key && match(item)) {
       *link = item.Next;
       return;
     }
@@ -50,7 +51,7 @@ void TZFStringHash::Remove(std::u16string_view key, int32_t value) {
 void TZFStringHash::Clear() {
   std::fill(buckets_.begin(), buckets_.end(), kNone);
   items_.clear();
-  keys_.clear();
+  keys_.Clear();
 }
 
 }  // namespace tolmera::engine
