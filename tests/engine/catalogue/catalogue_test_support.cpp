@@ -62,22 +62,5 @@ std::vector<uint8_t> WithTrailer(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
-std::optional<std::string> RunShell(const std::string& command) {
-#ifdef _WIN32
-  return std::nullopt;
-#else
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-#endif
-}
-
-bool HaveTool(const std::string& name) {
-  return RunShell("command -v '" + name + "' >/dev/null 2>&1").has_value();
-}
 
 }  // namespace tolmera::engine::testing

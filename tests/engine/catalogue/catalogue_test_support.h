@@ -4,6 +4,8 @@
 // other tools (Info-ZIP zip, 7-Zip, Python's zipfile) where they exist.
 #pragma once
 
+#include "tests/support/shell.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,7 +73,7 @@ std::vector<ExpectedEntry> WrittenEntries(const test::ZipArchiveSpec& spec, cons
 std::vector<uint8_t> WithTrailer(std::vector<uint8_t> bytes);
 
 // Shell tools. HaveTool is false on Windows, where the tests that need them skip.
-bool HaveTool(const std::string& name);
-std::optional<std::string> RunShell(const std::string& command);
+using tolmera::testing::HaveTool;
+using tolmera::testing::RunShell;
 
 }  // namespace tolmera::engine::testing

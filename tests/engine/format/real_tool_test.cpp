@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/format/entry_description.h"
+#include "tests/support/shell.h"
 #include "engine/format/records.h"
 #include "platform/text.h"
 #include "tests/support/zip_writer.h"
@@ -36,16 +37,7 @@ void PrintTo(const Listed& e, std::ostream* os) {
       << " crc " << e.crc << " at " << e.headerOffset;
 }
 
-// Runs a shell command; its standard output, or empty when it failed.
-std::optional<std::string> RunShell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
+using tolmera::testing::RunShell;
 
 bool HaveTools() {
   return RunShell("command -v zip >/dev/null && command -v python3 >/dev/null").has_value();

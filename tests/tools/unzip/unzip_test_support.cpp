@@ -72,22 +72,9 @@ std::vector<std::string> ListedNames(const std::string& out) {
 }
 
 bool RunIn(const fs::path& folder, const std::string& command, std::string* output) {
-#ifdef _WIN32
-  return false;
-#else
-  const std::string full = "cd '" + folder.string() + "' && { " + command + "; }";
-  FILE* pipe = popen(full.c_str(), "r");
-  if (pipe == nullptr) return false;
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (output != nullptr) *output = text;
-  return pclose(pipe) == 0;
-#endif
-}
-
-bool HaveTool(const std::string& name) {
-  return RunIn(fs::temp_directory_path(), "command -v '" + name + "' > /dev/null 2>&1");
+  const auto text = testing::RunShell("cd '" + folder.string() + "' && { " + command + "; }");
+  if (output != nullptr) *output = text.value_or("");
+  return text.has_value();
 }
 
 std::optional<std::vector<ListedEntry>> PythonListing(const fs::path& zip) {

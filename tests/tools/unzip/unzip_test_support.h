@@ -5,6 +5,8 @@
 // compared byte for byte.
 #pragma once
 
+#include "tests/support/shell.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -68,7 +70,7 @@ std::vector<ListedEntry> ParseVerboseListing(const std::string& out);
 std::vector<std::string> ListedNames(const std::string& out);
 
 // Shell tools; on Windows there are none and HaveTool is false.
-bool HaveTool(const std::string& name);
+using tolmera::testing::HaveTool;
 // Runs `command` in `folder` (sh); false when it fails.
 bool RunIn(const std::filesystem::path& folder, const std::string& command, std::string* output = nullptr);
 
