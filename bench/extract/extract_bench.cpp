@@ -15,12 +15,14 @@
 // Every contender runs as a child process (this program itself for the
 // engine and for the plain zlib loop) into an empty folder, after a sync;
 // the best wall time of N rounds counts, with the child's CPU time and peak
-// resident memory (wait4). Peers: unzip -o, 7z x, bsdtar -xf, Python's
+// resident memory (wait4). Goals are judged by wall time and by CPU time:
+// on a shared machine the CPU time is the steadier of the two. Peers: unzip -o, 7z x, bsdtar -xf, Python's
 // zipfile; one that is missing or cannot read an archive is reported as
 // skipped. The plain zlib loop reads each entry's raw deflate data in 1 MiB
 // chunks, inflates into 1 MiB, writes the output to its file and keeps
-// zlib's CRC-32: the least a correct extractor does. (A measuring program
-// for Linux: it calls the C library directly.)
+// zlib's CRC-32: the least a correct extractor does. It also runs in zlib's
+// wrapped mode, as the engine's binding does, to show what that mode costs.
+// (A measuring program for Linux: it calls the C library directly.)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -77,14 +79,16 @@ int RunEngine(const std::string& archive, const std::string& destination) {
   return failures == 0 ? 0 : 1;
 }
 
-// Inflates every deflated entry with a plain raw-deflate loop into
-// destination/<name>; the catalogue only says where the entries are.
-int RunZlibLoop(const std::string& archive, const std::string& destination) {
+// Inflates every deflated entry with a plain loop into destination/<name>;
+// the catalogue only says where the entries are. Raw deflate mode, or
+// `wrapped`: zlib's own format with the two header bytes the engine's binding
+// puts in front, which makes zlib keep an Adler-32 of the output as well.
+int RunZlibLoop(const std::string& archive, const std::string& destination, bool wrapped) {
   using namespace tolmera::engine;
   TZipArchiver zip;
   zip.FileName = WindowsPath(archive);
   zip.Open();
-  std::vector<uint8_t> input(kMiB);
+  std::vector<uint8_t> input(kMiB + 2);
   std::vector<uint8_t> output(kMiB);
   FILE* in = std::fopen(archive.c_str(), "rb");
   int failures = 0;
@@ -100,16 +104,20 @@ int RunZlibLoop(const std::string& archive, const std::string& destination) {
     fs::create_directories(target.parent_path());
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     z_stream stream{};
-    inflateInit2(&stream, -15);
+    inflateInit2(&stream, wrapped ? 15 : -15);
     uLong crc = crc32(0, nullptr, 0);
     uint64_t left = EntryCompressedSize(item);
     int code = Z_OK;
+    size_t header = wrapped ? 2 : 0;
+    input[0] = 0x78;
+    input[1] = 0x01;
     while (left > 0 && code != Z_STREAM_END) {
-      const size_t chunk = std::fread(input.data(), 1, std::min<uint64_t>(left, kMiB), in);
+      const size_t chunk = std::fread(input.data() + header, 1, std::min<uint64_t>(left, kMiB), in);
       if (chunk == 0) break;
       left -= chunk;
       stream.next_in = input.data();
-      stream.avail_in = static_cast<uInt>(chunk);
+      stream.avail_in = static_cast<uInt>(chunk + header);
+      header = 0;
       do {
         stream.next_out = output.data();
         stream.avail_out = static_cast<uInt>(output.size());
@@ -288,9 +296,10 @@ Contender Engine() {
           }};
 }
 
-Contender ZlibLoop() {
-  return {"plain zlib loop", "", [](const std::string& a, const std::string& o) {
-            return std::vector<std::string>{self, "--run-zlib", a, o};
+Contender ZlibLoop(bool wrapped) {
+  return {wrapped ? "zlib loop, wrapped" : "plain zlib loop", "",
+          [wrapped](const std::string& a, const std::string& o) {
+            return std::vector<std::string>{self, wrapped ? "--run-zlib-wrapped" : "--run-zlib", a, o};
           }};
 }
 
@@ -351,8 +360,9 @@ void Goal(const char* text, const std::map<std::string, Measure>& r, const std::
   }
   if (best == 0) return;
   const double ratio = engine->second.wall / best;
-  std::printf("goal: %s: engine/%s = %.3f (limit %.2f) %s\n", text, who.c_str(), ratio, limit,
-              ratio <= limit ? "MET" : "MISSED");
+  const double cpuRatio = engine->second.cpu / r.at(who).cpu;
+  std::printf("goal: %s: engine/%s = %.3f wall, %.3f cpu (limit %.2f) %s by wall, %s by cpu\n", text, who.c_str(),
+              ratio, cpuRatio, limit, ratio <= limit ? "MET" : "MISSED", cpuRatio <= limit ? "MET" : "MISSED");
 }
 
 std::vector<std::string> Names(const std::vector<Contender>& list) {
@@ -366,7 +376,8 @@ std::vector<std::string> Names(const std::vector<Contender>& list) {
 int main(int argc, char** argv) {
   self = fs::canonical("/proc/self/exe").string();
   if (argc == 4 && std::strcmp(argv[1], "--run-engine") == 0) return RunEngine(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "--run-zlib") == 0) return RunZlibLoop(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--run-zlib") == 0) return RunZlibLoop(argv[2], argv[3], false);
+  if (argc == 4 && std::strcmp(argv[1], "--run-zlib-wrapped") == 0) return RunZlibLoop(argv[2], argv[3], true);
 
   Paths p{"/tmp/tolmera-extract-bench"};
   int rounds = 3;
@@ -391,11 +402,12 @@ int main(int argc, char** argv) {
   std::printf("work folder %s, best of %d rounds\n", p.work.c_str(), rounds);
 
   if (wanted("deflated") && fs::exists(p.archive("deflated"))) {
-    std::vector<Contender> all = {Engine(), ZlibLoop()};
+    std::vector<Contender> all = {Engine(), ZlibLoop(false), ZlibLoop(true)};
     for (const Contender& c : Peers(false)) all.push_back(c);
     const auto r = Race(p, p.archive("deflated").string(), all, rounds);
     Report("512 MiB mixed data, deflated", r, Names(all));
     Goal("deflated vs plain zlib loop", r, {"plain zlib loop"}, 1.05);
+    Goal("deflated vs the same loop in the binding's wrapped mode", r, {"zlib loop, wrapped"}, 1.05);
     Goal("deflated vs fastest peer", r, {"unzip -o", "7z x", "bsdtar -xf", "python zipfile"}, 1.0);
   }
   if (wanted("aes") && fs::exists(p.archive("aes"))) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/catalogue/dir_manager.h"
+#include "engine/catalogue/name_parts.h"
 #include "engine/codec/inflater.h"
 #include "engine/codec/zlib_errors.h"
 #include "engine/crypto/aes_crypto_transform.h"
@@ -29,11 +30,6 @@ constexpr uint16_t kMethodDeflate64 = 9;
 // entry gets one just large enough (plus a byte, so that one inflate call
 // still takes in a one-chunk entry whole), but never below this.
 constexpr size_t kSmallestOutputBuffer = 65536;
-
-std::u16string WithBackslashes(std::u16string name) {
-  std::replace(name.begin(), name.end(), u'/', u'\\');
-  return name;
-}
 
 int32_t StartVolume(const TDirItem& item, const TZFDirManager& manager) {
   if (item.CentralHeader.StartDisk != kZip64Marker16) return item.CentralHeader.StartDisk;
@@ -66,7 +62,7 @@ class EntryDecoder {
         manager_(manager),
         archive_(archive),
         output_(output),
-        progressName_(WithBackslashes(item.EntryName)) {}
+        progressName_(ReplaceAll(item.EntryName, u'/', u'\\')) {}
 
   // The verdict: true when the entry decoded completely and correctly.
   bool Run();

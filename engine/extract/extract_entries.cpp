@@ -37,8 +37,7 @@ void TestEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int3
                  const std::u16string& exclusionMask) {
   SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poTest,
                [&archiver](int32_t index, const std::u16string&, const std::u16string&) {
-                 const TDirItem& item = archiver.DirManager()->Catalogue.ItemAt(index);
-                 if (IsFolderItem(item) || item.EntryName.empty() || item.EntryName.back() == u'/') return;
+                 if (IsDirectoryEntry(archiver.DirManager()->Catalogue.ItemAt(index))) return;
                  TZFNullStream sink;
                  DecodeEntry(archiver, index, sink);
                });

@@ -20,14 +20,10 @@ namespace {
 // What the entry's destination handling needs of its catalogue item, copied:
 // event handlers may change the catalogue meanwhile.
 struct EntryFacts {
-  std::u16string storedName;  // EntryName, "/" separators
   std::string comment;
   uint32_t externalAttributes = 0;
   TZFDosDateTime stamp;
-
-  bool IsDirectoryEntry() const {
-    return (externalAttributes & kDosAttributeDirectory) != 0 || storedName.empty() || storedName.back() == u'/';
-  }
+  bool isDirectory = false;
 };
 
 // MS-DOS date and time packed as one signed value: date high, time low.
@@ -144,6 +140,10 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
 
 }  // namespace
 
+bool IsDirectoryEntry(const TDirItem& item) {
+  return IsFolderItem(item) || item.EntryName.empty() || item.EntryName.back() == u'/';
+}
+
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder) {
   TZFDestinationMemo memo;
   ExtractEntry(archiver, index, std::move(name), baseFolder, memo);
@@ -157,8 +157,8 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   EntryFacts entry;
   {
     const TDirItem& item = manager->Catalogue.ItemAt(index);
-    entry = {item.EntryName, item.EntryComment, item.CentralHeader.ExternalAttributes,
-             {item.CentralHeader.DosDate, item.CentralHeader.DosTime}};
+    entry = {item.EntryComment, item.CentralHeader.ExternalAttributes,
+             {item.CentralHeader.DosDate, item.CentralHeader.DosTime}, IsDirectoryEntry(item)};
   }
 
   uint32_t attributes = entry.externalAttributes;
@@ -175,7 +175,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
     const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
     if (!ForceDirectories(folder)) archiver.RaiseError(20, {folder});
   }
-  if (entry.IsDirectoryEntry()) return;
+  if (entry.isDirectory) return;
 
   std::u16string destination = base + name;
   bool exists = false;

@@ -21,9 +21,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/catalogue/dir_item.h"
 #include "engine/component/base_archiver.h"
 
 namespace tolmera::engine {
+
+// A directory entry: attribute 0x10, or a stored name that is empty or ends
+// in "/". It gets its folders and nothing else.
+bool IsDirectoryEntry(const TDirItem& item);
 
 // Extracts entry `index` of the open archive. `name` is the entry's name with
 // backslashes as separators, `baseFolder` the destination folder ending in a

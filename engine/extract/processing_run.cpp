@@ -1,20 +1,15 @@
 #include "engine/extract/processing_run.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "engine/catalogue/dir_manager.h"
+#include "engine/catalogue/name_parts.h"
 #include "engine/component/run_lock.h"
 #include "platform/file_metadata.h"
 
 namespace tolmera::engine {
 
 namespace {
-
-std::u16string WithBackslashes(std::u16string name) {
-  std::replace(name.begin(), name.end(), u'/', u'\\');
-  return name;
-}
 
 std::u16string BaseFolderOf(const TZFBaseArchiver& archiver) {
   std::u16string base = !archiver.BaseDir.empty() ? archiver.BaseDir : archiver.DefaultDir;
@@ -67,7 +62,7 @@ void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, 
     TDirItem& item = archiver.DirManager()->Catalogue.ItemAt(i);
     if (!item.Selected) continue;
     item.PendingOperation = operation;
-    const std::u16string name = WithBackslashes(item.EntryName);
+    const std::u16string name = ReplaceAll(item.EntryName, u'/', u'\\');
     TZFAction answer = fxaIgnore;
     bool stop = false;
     do {
