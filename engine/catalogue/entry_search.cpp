@@ -45,7 +45,8 @@ void DescribeHit(const TDirItem& entry, TZFArchiveItem& item) {
   // The name with "/" as "\\" and one final "\\" removed, split after its last "\\" or ":".
   std::u16string_view name = entry.EntryName;
   if (!name.empty() && (name.back() == u'/' || name.back() == u'\\')) name.remove_suffix(1);
-  const size_t split = name.find_last_of(u"/\\:") + 1;  // 0 when there is none
+  size_t split = name.size();  // after the last separator; 0 when there is none
+  while (split > 0 && name[split - 1] != u'/' && name[split - 1] != u'\\' && name[split - 1] != u':') --split;
   AssignBackslashed(item.EntryFile, name.substr(split));
   AssignBackslashed(item.EntryFolder, name.substr(0, split));
   item.PackedSize = static_cast<int64_t>(EntryCompressedSize(entry));

@@ -33,7 +33,8 @@ char16_t UpperChar(char16_t unit) {
 
 bool IsLowerName(std::u16string_view name) {
   for (const char16_t unit : name) {
-    if (LowerChar(unit) != unit) return false;
+    // ASCII, the common case, without the table search.
+    if (unit < 0x80 ? static_cast<unsigned>(unit - u'A') < 26u : LowerChar(unit) != unit) return false;
   }
   return true;
 }

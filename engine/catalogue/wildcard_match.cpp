@@ -44,6 +44,7 @@ bool WildcardMatches(std::u16string_view subject, std::u16string_view pattern) {
 
 bool MaskMatches(std::u16string_view name, std::u16string_view mask) {
   if (mask.empty()) return false;
+  if (mask == u"*" || mask == u"*.*") return true;  // every name, as the steps below would find
   std::u16string pattern(mask);
   if (const size_t at = pattern.find(u"*.*"); at != std::u16string::npos) pattern.replace(at, 3, u"*");
   const bool extensionless = mask.back() == u'.';
