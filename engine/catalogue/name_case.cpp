@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/catalogue/case_tables.h"
 
 namespace tolmera::engine {
@@ -32,6 +36,28 @@ char16_t UpperChar(char16_t unit) {
 }
 
 bool IsLowerName(std::u16string_view name) {
+#if defined(__SSE2__)
+  // Most names are ASCII without capitals: eight units at a time, any unit
+  // from 0x80 up or from "A" to "Z" sends the name to the table-driven check.
+  size_t at = 0;
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i beforeA = _mm_set1_epi16(u'A' - 1);
+  const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
+  bool suspect = false;
+  for (; at + 8 <= name.size() && !suspect; at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + at));
+    const __m128i outside = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());  // all set: ASCII
+    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi16(units, beforeA), _mm_cmplt_epi16(units, afterZ));
+    suspect = _mm_movemask_epi8(_mm_andnot_si128(capital, outside)) != 0xFFFF;
+  }
+  if (!suspect) {
+    for (; at < name.size(); ++at) {
+      const char16_t unit = name[at];
+      if (unit >= 0x80 || (unit >= u'A' && unit <= u'Z')) break;
+    }
+    if (at == name.size()) return true;
+  }
+#endif
   for (const char16_t unit : name) {
     // ASCII, the common case, without the table search.
     if (unit < 0x80 ? static_cast<unsigned>(unit - u'A') < 26u : LowerChar(unit) != unit) return false;
