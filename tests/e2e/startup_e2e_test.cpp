@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/e2e/wizard_driver.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_zip.h"
 #include "tools/pack/installer_builder.h"
@@ -15,23 +15,6 @@ namespace tolmera::testing {
 namespace {
 
 namespace ids = wizard::ids;
-
-constexpr DWORD kWindowTimeoutMs = 20000;
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::wstring StubPath() {
-  wchar_t buffer[1024];
-  const DWORD n = GetEnvironmentVariableW(L"TOLMERA_STUB", buffer, 1024);
-  return n > 0 && n < 1024 ? WindowsPath(buffer) : std::wstring();
-}
-
-void Screenshot(HWND window, const std::wstring& name) {
-  const std::wstring folder = ArtifactsFolder();
-  if (!folder.empty()) {
-    EXPECT_TRUE(SaveScreenshot(window, folder + L"\\" + name)) << "screenshot";
-  }
-}
 
 class StartupE2E : public ::testing::Test {
  protected:

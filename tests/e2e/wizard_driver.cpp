@@ -1,5 +1,7 @@
 #include "tests/e2e/wizard_driver.h"
 
+#include <commctrl.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -120,14 +122,53 @@ bool IsControlVisible(HWND parent, int id) { return IsWindowVisible(GetDlgItem(p
 
 bool IsControlEnabled(HWND parent, int id) { return IsWindowEnabled(GetDlgItem(parent, id)) != 0; }
 
-void ClickControl(HWND parent, int id) { SendMessageW(GetDlgItem(parent, id), BM_CLICK, 0, 0); }
+bool IsControlChecked(HWND parent, int id) {
+  return SendMessageW(GetDlgItem(parent, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void ClickControl(HWND parent, int id) {
+  HWND control = GetDlgItem(parent, id);
+  // BM_CLICK would press a disabled or hidden button too; a user cannot.
+  if (!IsWindowEnabled(control) || !IsWindowVisible(control)) return;
+  SendMessageW(control, BM_CLICK, 0, 0);
+}
+
+void SetControlText(HWND parent, int id, const std::wstring& text) {
+  SendMessageW(GetDlgItem(parent, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int ProgressPosition(HWND parent, int id) {
+  return static_cast<int>(SendMessageW(GetDlgItem(parent, id), PBM_GETPOS, 0, 0));
+}
+
+bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& condition) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= end) return false;
+    Sleep(50);
+  }
+}
+
+FileFacts ReadFileFacts(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {true, data.dwFileAttributes, data.ftLastWriteTime};
+}
+
+FILETIME DosTimeAsUtc(uint16_t dosDate, uint16_t dosTime) {
+  FILETIME local{}, utc{};
+  DosDateTimeToFileTime(dosDate, dosTime, &local);
+  LocalFileTimeToFileTime(&local, &utc);
+  return utc;
+}
 
 bool SaveScreenshot(HWND window, const std::wstring& path) {
   SetForegroundWindow(window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(300);
   RECT rect;
-  GetWindowRect(window, &rect);
+  if (!GetWindowRect(window, &rect)) return false;  // the window is gone
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return false;
 
@@ -141,6 +182,11 @@ bool SaveScreenshot(HWND window, const std::wstring& path) {
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) {
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return false;
+  }
   HGDIOBJ old = SelectObject(memory, bitmap);
   BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
   GdiFlush();

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tolmera::testing {
@@ -37,8 +39,27 @@ std::wstring WindowText(HWND window);
 std::wstring ControlText(HWND parent, int id);
 bool IsControlVisible(HWND parent, int id);
 bool IsControlEnabled(HWND parent, int id);
-// Clicks a button the way the user does (BM_CLICK, processed by the program).
+bool IsControlChecked(HWND parent, int id);
+// Clicks a button the way the user does (BM_CLICK, processed by the program);
+// a disabled or hidden button takes no click.
 void ClickControl(HWND parent, int id);
+// Puts `text` into a control (an edit field) as typing it would leave it.
+void SetControlText(HWND parent, int id, const std::wstring& text);
+// The position of a progress bar control (PBM_GETPOS).
+int ProgressPosition(HWND parent, int id);
+
+// Polls `condition` every 50 ms; false when it still fails after `timeoutMs`.
+bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& condition);
+
+// What a file on disk carries besides its bytes.
+struct FileFacts {
+  bool exists = false;
+  DWORD attributes = 0;
+  FILETIME lastWrite{};  // UTC
+};
+FileFacts ReadFileFacts(const std::wstring& path);
+// The UTC time that an MS-DOS date and time, read as local time, stand for.
+FILETIME DosTimeAsUtc(uint16_t dosDate, uint16_t dosTime);
 
 // Saves what the screen shows of `window` (frame included) as a PNG file.
 bool SaveScreenshot(HWND window, const std::wstring& path);
