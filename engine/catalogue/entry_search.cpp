@@ -35,10 +35,8 @@ std::u16string LowerFolderOf(std::u16string_view path) {
 
 // `to` := `from` with "/" turned into "\\", reusing `to`'s storage.
 void AssignBackslashed(std::u16string& to, std::u16string_view from) {
-  to.assign(from);
-  for (char16_t& unit : to) {
-    if (unit == u'/') unit = u'\\';
-  }
+  to.resize(from.size());
+  std::transform(from.begin(), from.end(), to.begin(), [](char16_t unit) { return unit == u'/' ? u'\\' : unit; });
 }
 
 void DescribeHit(const TDirItem& entry, TZFArchiveItem& item) {
