@@ -25,7 +25,10 @@ namespace {
 void AppendName(std::string& out, const std::u16string& name) {
   const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
   if (ascii) {
-    out.append(name.begin(), name.end());
+    const size_t at = out.size();
+    out.resize(at + name.size());
+    std::transform(name.begin(), name.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char16_t c) { return static_cast<char>(c); });
   } else {
     out += tolmera::platform::Utf16ToUtf8(name);
   }
