@@ -216,6 +216,19 @@ TEST_F(DecodeEntryTest, FlippedByteInsideAesDataIsCaughtByTheAuthenticationCode)
   }
 }
 
+TEST_F(DecodeEntryTest, LocalHeaderIsOnlySteppedOver) {
+  // A wrong signature and wrong sizes in the local header change nothing:
+  // what counts comes from the catalogue.
+  const test::BuiltZip built = test::BuildZip(One(DeflatedEntry("a", kText)));
+  const size_t at = built.localHeaderPositions[0];
+  OpenBytes(MessWith(built.bytes, [at](std::vector<uint8_t>& b) {
+    b[at] = 'X';
+    for (size_t i = 18; i < 26; ++i) b[at + i] = 0x11;  // compressed and uncompressed size
+  }));
+  EXPECT_EQ(Decode(), 0) << message;
+  EXPECT_EQ(output.Bytes(), kText);
+}
+
 TEST_F(DecodeEntryTest, FlippedAuthenticationCodeFails) {
   const std::vector<uint8_t> plain = Text(100);
   ZipEntrySpec e = AesEntry("a", plain, "", 128, true);
