@@ -30,6 +30,13 @@ for stage in "${stages[@]}"; do
         source scripts/lib/wine.sh
         trap wine_stop EXIT
         wine_start --display
+        # Drive E: as removable media for the end-to-end tests (an installer
+        # run from it); the prefix's server restarts to read the drive type.
+        removable="$(dirname "$WINEPREFIX")/removable"
+        mkdir -p "$removable"
+        ln -sfn "$removable" "$WINEPREFIX/dosdevices/e:"
+        wine reg add 'HKLM\Software\Wine\Drives' /v e: /d floppy /f >/dev/null 2>&1
+        wineserver -k || true; wineserver -w
         rm -rf artifacts/e2e
         # One Wine process tree at a time: the end-to-end tests share the
         # prefix's temporary folder.

@@ -389,6 +389,30 @@ TEST_F(InstallE2E, FinishWithTheBoxTickedOpensTheDestinationInTheSystemsFileMana
   EXPECT_EQ(ReadUtf16File(record), explorer + L"\n5\n\"" + explorer + L"\" /e, \"" + dest_.wstring() + L"\"");
 }
 
+// Needs a drive E: that Wine reports as removable; the Windows test stage of
+// scripts/test.sh makes one.
+TEST_F(InstallE2E, InstallerOnARemovableDriveInstallsAsOneArchive) {
+  if (GetDriveTypeW(L"E:\\") != DRIVE_REMOVABLE) GTEST_SKIP() << "no removable drive E:";
+  const Entries entries = {{.name = "one.txt", .data = test::Bytes("one")},
+                           {.name = "big.bin", .data = Pattern(300000, 3), .deflate = true}};
+  const std::wstring built = Build(entries);
+  const std::wstring folder = L"E:\\tolmera-e2e-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring setup = folder + L"\\Setup.exe";
+  ASSERT_TRUE(CopyFileW(built.c_str(), setup.c_str(), FALSE));
+  {
+    WizardProcess wizard(setup);
+    HWND window = WalkToDestination(wizard, L"removable");
+    ASSERT_NE(window, nullptr);
+    StartRun(window, L"removable");
+    ASSERT_TRUE(RunReachesFinish(window));
+    ExpectInstalled(entries);
+    Finish(wizard, window, L"removable");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(folder), ignored);
+}
+
 TEST_F(InstallE2E, CancelDuringARunLetsItFinishWithWholeFilesThenEnds) {
   Entries entries;
   for (int i = 0; i < 40; ++i) {
