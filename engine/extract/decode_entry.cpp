@@ -103,7 +103,6 @@ class EntryDecoder {
   uint32_t crc_ = 0xFFFFFFFFu;
   uint64_t outputTotal_ = 0;
   int64_t dataStart_ = 0;       // the entry's data (or encryption header) in the archive stream
-  int64_t outputPosition_ = 0;  // where the next write goes
   bool writeGivenUp_ = false;
 };
 
@@ -196,7 +195,6 @@ bool EntryDecoder::DataLoop(const TZFLocalFileHeader& local, int64_t compressedL
         std::clamp<uint64_t>(uncompressedSize + 1, kSmallestOutputBuffer, kCodecChunkSize));
     outputBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(outputBufferSize_);
   }
-  outputPosition_ = output_.Position();
 
   for (int64_t readSoFar = 0; readSoFar < compressedLength;) {
     const size_t chunk = static_cast<size_t>(std::min<int64_t>(kCodecChunkSize, compressedLength - readSoFar));
@@ -268,10 +266,8 @@ bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length, uint64_t&
 bool EntryDecoder::Write(const uint8_t* data, size_t count) {
   if (count == 0) return true;
   for (;;) {
-    if (output_.Write(data, count) == count) {
-      outputPosition_ += static_cast<int64_t>(count);
-      return true;
-    }
+    const size_t written = output_.Write(data, count);
+    if (written == count) return true;
     bool cancel = false;
     try {
       archiver_.NotifyDiskFull(0, archiver_.FileName, cancel);
@@ -281,10 +277,10 @@ bool EntryDecoder::Write(const uint8_t* data, size_t count) {
     if (cancel) {
       archiver_.CancelFlag = true;
       writeGivenUp_ = true;
-      outputPosition_ = output_.Position();
       return false;
     }
-    output_.Seek(outputPosition_, platform::SeekOrigin::Begin);
+    // The same bytes again, from where this write started.
+    output_.Seek(-static_cast<int64_t>(written), platform::SeekOrigin::Current);
   }
 }
 

@@ -94,8 +94,6 @@ bool ReplaceFile(const std::u16string& destination, const std::u16string& replac
   return false;
 }
 
-// Creates the file (or its spare when one exists), decodes into it, and
-// finishes it: steps from creation to attributes.
 bool OnRemovableDrive(TZFBaseArchiver& archiver, const std::u16string& destination, TZFDestinationMemo& memo) {
   const std::u16string folder = destination.substr(0, destination.find_last_of(u"\\:") + 1);
   if (!memo.known || memo.folder != folder) {
@@ -106,15 +104,28 @@ bool OnRemovableDrive(TZFBaseArchiver& archiver, const std::u16string& destinati
   return memo.removable;
 }
 
-void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination, bool replacing,
-                    uint32_t attributes, TZFDosDateTime stamp, TZFDestinationMemo& memo) {
-  const std::u16string target = replacing ? SpareNameBeside(destination) : destination;
-  std::unique_ptr<platform::FileStream> file;
+// Creates `target` for `destination`. When its folder was only taken as made
+// (`assumedFolder` not empty) and the file cannot be created, the folder is
+// made again and the file tried once more.
+std::unique_ptr<platform::FileStream> CreateTarget(TZFBaseArchiver& archiver, const std::u16string& target,
+                                                   const std::u16string& destination,
+                                                   const std::u16string& assumedFolder) {
   try {
-    file = std::make_unique<platform::FileStream>(target, platform::FileMode::Create);
+    return std::make_unique<platform::FileStream>(target, platform::FileMode::Create);
   } catch (const EStreamError&) {
-    archiver.RaiseError(19, {destination});
+    if (assumedFolder.empty()) archiver.RaiseError(19, {destination});
   }
+  if (!ForceDirectories(assumedFolder)) archiver.RaiseError(20, {assumedFolder});
+  return CreateTarget(archiver, target, destination, u"");
+}
+
+// Creates the file (or its spare when one exists), decodes into it, and
+// finishes it: steps from creation to attributes.
+void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination, bool replacing,
+                    uint32_t attributes, TZFDosDateTime stamp, const std::u16string& assumedFolder,
+                    TZFDestinationMemo& memo) {
+  const std::u16string target = replacing ? SpareNameBeside(destination) : destination;
+  std::unique_ptr<platform::FileStream> file = CreateTarget(archiver, target, destination, assumedFolder);
 
   std::exception_ptr failure;
   try {
@@ -169,18 +180,24 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   std::u16string base = baseFolder;
   if (name.find(u':') != std::u16string::npos || name.find(u"\\\\") != std::u16string::npos) base.clear();
   const size_t cut = name.find_last_of(u"\\:");
+  std::u16string assumedFolder;  // taken as made from the memo, not checked
   if (!archiver.Options.CreateDirs) {
     if (cut != std::u16string::npos) name.erase(0, cut + 1);
   } else {
     const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
-    if (!ForceDirectories(folder)) archiver.RaiseError(20, {folder});
+    if (entry.isDirectory || folder.empty() || folder != memo.madeFolder) {
+      if (!ForceDirectories(folder)) archiver.RaiseError(20, {folder});
+      memo.madeFolder = folder;
+    } else {
+      assumedFolder = folder;
+    }
   }
   if (entry.isDirectory) return;
 
   std::u16string destination = base + name;
   bool exists = false;
   if (!MayWrite(archiver, name, destination, entry.stamp, exists)) return;
-  WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, memo);
+  WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, assumedFolder, memo);
 }
 
 }  // namespace tolmera::engine

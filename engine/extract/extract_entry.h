@@ -55,13 +55,16 @@ bool IsDirectoryEntry(const TDirItem& item);
 // the new file is deleted.
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder);
 
-// What a run learns about its destinations and keeps across its entries:
+// What a run learns about its destinations and keeps across its entries,
+// so that a run of files in one folder asks the system once, not per file:
 // whether the folder of the last file lies on a removable drive (the flush
-// rule), so that the drive is asked about once per folder, not per file.
+// rule), and the folder last made or found. A file whose folder was taken as
+// made but cannot be created gets its folder made again and one more try.
 struct TZFDestinationMemo {
-  std::u16string folder;
+  std::u16string folder;  // of the last flush question
   bool removable = false;
   bool known = false;
+  std::u16string madeFolder;  // exists, as far as this run knows
 };
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
                   TZFDestinationMemo& memo);

@@ -216,6 +216,18 @@ TEST_F(DestinationTest, FoldersAreMadeOrDropped) {
   }
 }
 
+TEST_F(DestinationTest, FolderRemovedDuringTheRunIsMadeAgain) {
+  Open({.entries = {StoredEntry("d/1.txt", Bytes("1")), StoredEntry("d/2.txt", Bytes("2"))}});
+  zip.OnFileProgress = [this](TZFBaseArchiver&, const std::u16string& name, double, TZFProcessOperation,
+                              TZFProgressPhase phase, bool&) {
+    if (phase == ppEnd && name == u"d\\1.txt") std::filesystem::remove_all(out.native() / "d");
+  };
+  trace.Attach(zip, {"failure"});
+  ExtractAll();
+  EXPECT_TRUE(trace.lines.empty());
+  EXPECT_EQ(FilesInDestination(), Lines{"d/2.txt"});
+}
+
 TEST_F(DestinationTest, MissingBaseFolderIsCreatedWithItsParents) {
   Open({.entries = {StoredEntry("a.txt", Bytes("a"))}});
   zip.BaseDir = out.Path() + u"\\x\\y\\z";
