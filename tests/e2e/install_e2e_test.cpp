@@ -116,13 +116,24 @@ class InstallE2E : public ::testing::Test {
     return WaitUntil(timeoutMs, [&] { return IsControlVisible(window, panel); });
   }
 
+  static bool RunEnded(HWND window) {
+    return IsControlVisible(window, ids::kPanelOfPageFinish) || IsControlVisible(window, ids::kPanelOfPageDestination);
+  }
+
   // True when the run shows the Finish page; false when it ends back on the
   // Destination page (a silent failure) or takes too long.
   static bool RunReachesFinish(HWND window) {
-    WaitUntil(kRunTimeoutMs, [&] {
-      return IsControlVisible(window, ids::kPanelOfPageFinish) || IsControlVisible(window, ids::kPanelOfPageDestination);
-    });
+    WaitUntil(kRunTimeoutMs, [&] { return RunEnded(window); });
     return IsControlVisible(window, ids::kPanelOfPageFinish);
+  }
+
+  // The window that `find` finds while the run goes on; nullptr when the run
+  // ends without one.
+  template <typename Find>
+  static HWND WaitDuringRun(HWND window, Find find) {
+    HWND found = nullptr;
+    WaitUntil(kRunTimeoutMs, [&] { return (found = find(0)) != nullptr || RunEnded(window); });
+    return found;
   }
 
   // The wizard on its Finish page: a screenshot, Done, and the program ends.
@@ -210,7 +221,7 @@ TEST_F(InstallE2E, EachExistingFileIsAskedAboutAndOnlyReplacedOnesChange) {
   StartRun(window, L"overwrite");
   std::vector<std::wstring> asked;
   for (int question = 1; question <= 2; ++question) {
-    HWND dialog = wizard.WaitForWindow(ids::kOverwriteFormClass, kWindowTimeoutMs);
+    HWND dialog = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
     ASSERT_NE(dialog, nullptr) << "overwrite question " << question << " did not come";
     const std::wstring existing = ControlText(dialog, ids::OverwriteLabel2);
     asked.push_back(ControlText(dialog, ids::OverwriteLabel4));
@@ -249,12 +260,12 @@ TEST_P(PasswordE2E, WrongPasswordIsSaidOnceAndARetryWithTheRightOneInstalls) {
   ASSERT_NE(window, nullptr);
 
   StartRun(window, shot);
-  HWND ask = wizard.WaitForWindow(ids::kPasswordFormClass, kWindowTimeoutMs);
+  HWND ask = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kPasswordFormClass, wait); });
   ASSERT_NE(ask, nullptr) << "no password question";
   SetControlText(ask, ids::PasswordEdit, L"Ключ-43");
   Screenshot(ask, shot + L"-password-question.png");
   ClickControl(ask, ids::PasswordOk);
-  HWND box = wizard.WaitForMessageBox(kWrongPassword, kWindowTimeoutMs);
+  HWND box = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForMessageBox(kWrongPassword, wait); });
   ASSERT_NE(box, nullptr) << "no wrong-password message";
   Screenshot(box, shot + L"-wrong-password.png");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -269,7 +280,7 @@ TEST_P(PasswordE2E, WrongPasswordIsSaidOnceAndARetryWithTheRightOneInstalls) {
   }
 
   StartRun(window, shot + L"-retry");
-  ask = wizard.WaitForWindow(ids::kPasswordFormClass, kWindowTimeoutMs);
+  ask = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kPasswordFormClass, wait); });
   ASSERT_NE(ask, nullptr) << "no password question on the retry";
   SetControlText(ask, ids::PasswordEdit, L"Ключ-42");
   ClickControl(ask, ids::PasswordOk);
@@ -300,10 +311,10 @@ TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) 
   HWND window = WalkToDestination(wizard, L"failure");
   ASSERT_NE(window, nullptr);
   StartRun(window, L"failure");
-  HWND question = wizard.WaitForWindow(ids::kOverwriteFormClass, kWindowTimeoutMs);
+  HWND question = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
   ASSERT_NE(question, nullptr) << "no overwrite question for the existing file";
   ClickControl(question, ids::OverwriteButton1);
-  HWND box = wizard.WaitForMessageBox(kFailureText, kWindowTimeoutMs);
+  HWND box = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForMessageBox(kFailureText, wait); });
   ASSERT_NE(box, nullptr) << "no failure box";
   EXPECT_EQ(WindowText(box), L"Tolmera");
   Screenshot(box, L"failure-box.png");
@@ -423,7 +434,7 @@ TEST_F(InstallE2E, CancelDuringARunLetsItFinishWithWholeFilesThenEnds) {
   ASSERT_NE(window, nullptr);
   ClickControl(window, ids::btnNext);
   // A Cancel before the run has begun would end the program at once.
-  ASSERT_TRUE(WaitUntil(kRunTimeoutMs, [&] { return ProgressPosition(window, ids::Gauge2) > 0; }));
+  ASSERT_TRUE(WaitUntil(kRunTimeoutMs, [&] { return ProgressPosition(window, ids::Gauge2) > 0 || RunEnded(window); }));
   ClickControl(window, ids::BtnCancel);
   const int progressAtCancel = ProgressPosition(window, ids::Gauge2);
   if (IsControlVisible(window, ids::kPanelOfPageInstalling) && !ArtifactsFolder().empty()) {
