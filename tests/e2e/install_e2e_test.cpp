@@ -3,6 +3,7 @@
 // folder checked on disk afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -58,6 +59,27 @@ std::wstring JoinedFile() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   return std::wstring(temp) + L"\\arh.tmp";
+}
+
+// The installer's archive is catalogued by scanning the whole file, stub
+// included, for local headers. A signature inside the stub's own image with
+// an extra length the scan takes (at most 260) becomes a phantom entry in
+// every installer large enough for its compressed size: a nameless one ends
+// the run at once. The stub must hold no such bytes.
+TEST(StubImage, HoldsNoLocalHeaderThatTheCatalogueScanWouldTake) {
+  const std::wstring stub = StubPath();
+  ASSERT_FALSE(stub.empty()) << "TOLMERA_STUB names the stub to test";
+  const std::vector<uint8_t> image = ReadFile(std::filesystem::path(stub));
+  ASSERT_FALSE(image.empty());
+  constexpr uint8_t kSignature[] = {'P', 'K', 3, 4};
+  for (auto at = image.begin(); (at = std::search(at, image.end(), std::begin(kSignature), std::end(kSignature))) !=
+                                image.end();
+       ++at) {
+    const size_t offset = static_cast<size_t>(at - image.begin());
+    if (image.size() - offset < 30) break;
+    const unsigned extraLength = image[offset + 28] | image[offset + 29] << 8;
+    EXPECT_GT(extraLength, 260u) << "a local header the scan takes at file offset " << offset;
+  }
 }
 
 class InstallE2E : public ::testing::Test {
