@@ -40,11 +40,10 @@ struct TDirItemUpdate {
 class TDirItemUpdateSlot {
  public:
   TDirItemUpdateSlot() = default;
-  TDirItemUpdateSlot(const TDirItemUpdateSlot& other)
-      : update_(other.update_ ? std::make_unique<TDirItemUpdate>(*other.update_) : nullptr) {}
+  TDirItemUpdateSlot(const TDirItemUpdateSlot& other) : update_(other.Copy()) {}
   TDirItemUpdateSlot(TDirItemUpdateSlot&&) noexcept = default;
   TDirItemUpdateSlot& operator=(const TDirItemUpdateSlot& other) {
-    if (this != &other) update_ = other.update_ ? std::make_unique<TDirItemUpdate>(*other.update_) : nullptr;
+    if (this != &other) update_ = other.Copy();
     return *this;
   }
   TDirItemUpdateSlot& operator=(TDirItemUpdateSlot&&) noexcept = default;
@@ -60,6 +59,10 @@ class TDirItemUpdateSlot {
   }
 
  private:
+  std::unique_ptr<TDirItemUpdate> Copy() const {
+    return update_ ? std::make_unique<TDirItemUpdate>(*update_) : nullptr;
+  }
+
   std::unique_ptr<TDirItemUpdate> update_;
 };
 
