@@ -366,35 +366,6 @@ TEST_F(InstallE2E, ZipPlantedBesideTheInstallerIsIgnored) {
   Finish(wizard, window, L"planted-zip");
 }
 
-// Puts another program in place of a file while it lives.
-class ReplacedFile {
- public:
-  ReplacedFile(std::wstring path, const std::wstring& replacement) : path_(std::move(path)), saved_(path_ + L".saved") {
-    moved_ = MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    replaced_ = moved_ && CopyFileW(replacement.c_str(), path_.c_str(), FALSE) != 0;
-  }
-  ~ReplacedFile() {
-    if (!moved_) return;
-    DeleteFileW(path_.c_str());
-    MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
-  }
-  ReplacedFile(const ReplacedFile&) = delete;
-  ReplacedFile& operator=(const ReplacedFile&) = delete;
-  bool Replaced() const { return replaced_; }
-
- private:
-  std::wstring path_, saved_;
-  bool moved_ = false, replaced_ = false;
-};
-
-std::wstring ReadUtf16File(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::wstring text(bytes.size() / 2, L'\0');
-  memcpy(text.data(), bytes.data(), text.size() * 2);
-  return text;
-}
-
 TEST_F(InstallE2E, FinishWithTheBoxTickedOpensTheDestinationInTheSystemsFileManager) {
   const std::wstring recorder = ProgramFromEnvironment(L"TOLMERA_RECORDER");
   ASSERT_FALSE(recorder.empty()) << "TOLMERA_RECORDER names the command line recorder";

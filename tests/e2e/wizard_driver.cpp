@@ -163,6 +163,28 @@ FILETIME DosTimeAsUtc(uint16_t dosDate, uint16_t dosTime) {
   return utc;
 }
 
+ReplacedFile::ReplacedFile(std::wstring path, const std::wstring& replacement)
+    : path_(std::move(path)), saved_(path_ + L".saved") {
+  moved_ = MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  replaced_ = moved_ && CopyFileW(replacement.c_str(), path_.c_str(), FALSE) != 0;
+}
+
+ReplacedFile::~ReplacedFile() {
+  if (!moved_) return;
+  DeleteFileW(path_.c_str());
+  MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+std::wstring ReadUtf16File(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  return text;
+}
+
 bool SaveScreenshot(HWND window, const std::wstring& path) {
   SetForegroundWindow(window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -61,6 +61,24 @@ FileFacts ReadFileFacts(const std::wstring& path);
 // The UTC time that an MS-DOS date and time, read as local time, stand for.
 FILETIME DosTimeAsUtc(uint16_t dosDate, uint16_t dosTime);
 
+// Puts a copy of `replacement` in place of the file `path` while it lives;
+// the original comes back afterwards.
+class ReplacedFile {
+ public:
+  ReplacedFile(std::wstring path, const std::wstring& replacement);
+  ~ReplacedFile();
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  bool Replaced() const { return replaced_; }
+
+ private:
+  std::wstring path_, saved_;
+  bool moved_ = false, replaced_ = false;
+};
+
+// The whole content of a UTF-16 file; empty when it cannot be read.
+std::wstring ReadUtf16File(const std::wstring& path);
+
 // Saves what the screen shows of `window` (frame included) as a PNG file.
 bool SaveScreenshot(HWND window, const std::wstring& path);
 
