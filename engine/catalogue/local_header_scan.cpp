@@ -123,6 +123,19 @@ std::optional<int64_t> CloseWaitingEntry(TZFStreamWindow& window, const TZFStrea
   return chosen->End;
 }
 
+// Whether the bytes at a local-header signature are an entry rather than the
+// same four bytes inside other data (an installer's own program code holds
+// them, and the scan starts at the file's first byte). No entry name holds a
+// zero byte, and an entry whose sizes its header gives is followed by another
+// record or by the end of the file.
+bool LooksLikeEntry(TZFStreamWindow& window, const TZFLocalFileHeader& local, const std::vector<uint8_t>& name,
+                    int64_t dataStart, uint64_t compressed) {
+  if (name.size() != local.NameLength || std::find(name.begin(), name.end(), 0) != name.end()) return false;
+  if ((local.Flags & kFlagDataDescriptor) != 0) return true;
+  if (dataStart > window.Size() || compressed > static_cast<uint64_t>(window.Size() - dataStart)) return false;
+  return RecordFollows(window, dataStart + static_cast<int64_t>(compressed));
+}
+
 // Reads the local header at `at` into a new entry when the scan accepts it.
 // Returns where the scan goes on.
 int64_t ReadLocalEntry(TZFStreamWindow& window, int64_t at, std::vector<TZFScannedEntry>& entries,
@@ -151,6 +164,7 @@ int64_t ReadLocalEntry(TZFStreamWindow& window, int64_t at, std::vector<TZFScann
   const uint64_t compressed =
       local->CompressedSize == kZip64Marker32 ? zip64.CompressedSize : local->CompressedSize;
   if (compressed >= static_cast<uint64_t>(window.Size())) return next;
+  if (!LooksLikeEntry(window, *local, entry.NameBytes, extraAt + local->ExtraLength, compressed)) return next;
 
   entry.Header = TZFCentralDirHeader{
       .VersionMadeBy = local->VersionNeeded,

@@ -237,6 +237,28 @@ TEST(CatalogueLoadTest, ScanSkipsHeadersItCannotTrust) {
   EXPECT_EQ(open.catalogue().ItemAt(0).EntryName, u"fits.txt");
 }
 
+// An installer's program code holds the local-header signature (a compare
+// against the constant compiles to its four bytes). The scan starts at the
+// file's first byte and must not take such bytes for entries: garbage after
+// them gives a name with a zero byte, or sizes after which no record follows.
+TEST(CatalogueLoadTest, ScanPassesOverTheSignatureInsideProgramCode) {
+  std::vector<uint8_t> code(8192, 0x90);
+  const auto plant = [&](size_t at, std::vector<uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), code.begin() + at); };
+  // Signature, then bytes read as version, flags, method, time, date, CRC,
+  // sizes (1000 packed), name length 5 and extra length 0.
+  const std::vector<uint8_t> header = {'P', 'K', 3, 4, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       0xE8, 3, 0, 0, 0xE8, 3, 0, 0, 5, 0, 0, 0};
+  plant(1000, header);
+  plant(1030, {0, 'a', 'b', 'c', 'd'});  // a name starting with a zero byte
+  plant(3000, header);
+  plant(3030, {'a', 'b', 'c', 'd', 'e'});  // a clean name, but no record after its 1000 bytes
+  ZipArchiveSpec spec{.prefix = code, .entries = {{.name = "real.txt", .data = Text(50)}}};
+  auto open = LoadArchive(WithTrailer(test::BuildZip(spec).bytes));
+  ASSERT_EQ(open.catalogue().Count(), 1);
+  EXPECT_EQ(open.catalogue().ItemAt(0).EntryName, u"real.txt");
+  EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(0)), 8192u);
+}
+
 TEST(CatalogueLoadTest, EndRecordWithWrongCommentLengthIsRejected) {
   ZipArchiveSpec spec{.entries = {{.name = "a.txt", .data = Text(5)}}, .comment = "12345", .commentLengthDelta = -1};
   const auto bytes = test::BuildZip(spec).bytes;
