@@ -11,7 +11,7 @@
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
-#include "tools/pack/zip_inspection.h"
+#include "tools/pack/zip_summary.h"
 
 namespace tolmera::pack {
 

@@ -1,4 +1,4 @@
-#include "tools/pack/zip_inspection.h"
+#include "tools/pack/zip_summary.h"
 
 #include <algorithm>
 #include <vector>
