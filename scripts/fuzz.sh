@@ -9,7 +9,7 @@ seconds=${1:-30}
 scripts/deps.sh build fuzz
 scripts/build.sh fuzz
 
-work=build/fuzz/corpus
+work="$PWD/build/fuzz/corpus"
 mkdir -p "$work"
 for fuzzer in build/fuzz/fuzz/*_fuzzer build/fuzz/fuzz/*/*_fuzzer; do
   [[ -x "$fuzzer" ]] || continue
