@@ -28,13 +28,15 @@ uInt CallLength(size_t length) {
 TZFInflater::TZFInflater() : stream_(std::make_unique<z_stream>()) {
   CheckInflateResult(inflateInit(stream_.get()));
   // The header only moves zlib past its header state; no output can come of
-  // it, but zlib wants somewhere to write.
+  // it, but zlib wants somewhere to write. No Adler-32 is kept over the output:
+  // the trailer it would be compared with is never part of an entry.
   Bytef no_room;
   stream_->next_in = kSynthesizedHeader;
   stream_->avail_in = sizeof kSynthesizedHeader;
   stream_->next_out = &no_room;
   stream_->avail_out = 0;
-  if (inflate(stream_.get(), Z_NO_FLUSH) != Z_OK || stream_->avail_in != 0) {
+  if (inflateValidate(stream_.get(), 0) != Z_OK || inflate(stream_.get(), Z_NO_FLUSH) != Z_OK ||
+      stream_->avail_in != 0) {
     inflateEnd(stream_.get());
     throw EDecompressionError();
   }

@@ -3,13 +3,16 @@
 // The entry's data is raw deflate data. The inflater runs zlib in its
 // zlib-wrapped mode over it: it takes in the two-byte header 0x78 0x01
 // (deflate, 32 KiB window, no preset dictionary) before the entry's first
-// byte and never supplies the Adler-32 trailer. The end of an entry is
-// therefore decided by its compressed size, not by the codec: after the final
-// deflate block zlib waits for a trailer that never comes, and nothing is
-// reported. What that means for data after the final block:
+// byte and never supplies the Adler-32 trailer. zlib's own check is switched
+// off (inflateValidate): the entry's CRC-32 is the check, and an Adler-32 over
+// every output byte would cost about a seventh of the decoding time for a
+// trailer that a ZIP entry does not carry. The end of an entry is therefore
+// decided by its compressed size, not by the codec: after the final deflate
+// block zlib waits for a trailer that never comes, and nothing is reported.
+// What that means for data after the final block:
 //   - none, or 1 to 3 bytes: taken in as part of the awaited trailer; no error;
-//   - 4 or more bytes: read as the trailer; unless they are the Adler-32 of the
-//     output (then the entry ends, irStreamEnd), they fail with irDataError.
+//   - 4 or more bytes: the first four are taken in as the trailer, unchecked,
+//     and the entry ends there (irStreamEnd); the rest is ignored.
 // Whether the output is complete and correct is for the caller to decide with
 // the entry's size and CRC-32: truncated data is not a codec error.
 //
@@ -52,12 +55,11 @@ enum TZFInflateResult : uint8_t {
   // complete as far as the codec can tell.
   irNeedInput,
   // The data held a complete zlib stream: the final deflate block followed by
-  // the matching Adler-32. The entry ends here; input after it, and any later
+  // four trailer bytes. The entry ends here; input after it, and any later
   // Feed, is ignored; every later Drain returns irStreamEnd with no output.
   irStreamEnd,
-  // Fatal: the data is not valid deflate data (or 4 or more bytes after its
-  // end are not its Adler-32). The failing call's output is dropped; every
-  // later Drain returns irDataError.
+  // Fatal: the data is not valid deflate data. The failing call's output is
+  // dropped; every later Drain returns irDataError.
   irDataError,
   // Fatal: zlib could not allocate its window. Sticky like irDataError.
   irMemoryError,
@@ -70,8 +72,8 @@ struct TZFInflateStep {
 
 class TZFInflater {
  public:
-  // Zero-fills a zlib stream, runs inflateInit (window bits 15, zlib-wrapped)
-  // and takes in the synthesized header. Throws EDecompressionError when zlib
+  // Zero-fills a zlib stream, runs inflateInit (window bits 15, zlib-wrapped),
+  // switches zlib's check off and takes in the synthesized header. Throws EDecompressionError when zlib
   // cannot start (out of memory).
   TZFInflater();
   // Runs inflateEnd and ignores its result: the inflater is ended the same way

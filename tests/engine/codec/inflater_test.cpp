@@ -175,8 +175,8 @@ TEST(InflateCorrupt, ADataErrorIsFinalAndDropsTheFailingOutput) {
 }
 
 // ---- Bytes after the final deflate block, inside the entry's compressed
-// size. The awaited Adler-32 trailer takes in up to three; four that are not
-// the checksum fail; the true checksum ends the entry, whatever follows.
+// size. The awaited trailer takes in up to three; four end the entry whether
+// or not they are the Adler-32 (zlib's check is off), whatever follows.
 
 enum class Suffix { kJunk, kAdler, kAdlerThenJunk };
 
@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrailingCase{"OneExtraByte", Suffix::kJunk, 1, kCodecChunkSize, irNeedInput},
         TrailingCase{"ThreeExtraBytes", Suffix::kJunk, 3, kCodecChunkSize, irNeedInput},
         TrailingCase{"ThreeExtraBytesFedSingly", Suffix::kJunk, 3, 1, irNeedInput},
-        TrailingCase{"FourBytesNotTheChecksum", Suffix::kJunk, 4, kCodecChunkSize, irDataError},
+        TrailingCase{"FourBytesNotTheChecksum", Suffix::kJunk, 4, kCodecChunkSize, irStreamEnd},
+        TrailingCase{"FourBytesNotTheChecksumFedSingly", Suffix::kJunk, 4, 1, irStreamEnd},
+        TrailingCase{"ChunksOfJunk", Suffix::kJunk, 3 * kMiB, kCodecChunkSize, irStreamEnd},
         TrailingCase{"MatchingChecksum", Suffix::kAdler, 0, kCodecChunkSize, irStreamEnd},
         TrailingCase{"MatchingChecksumThenOneByte", Suffix::kAdlerThenJunk, 1, kCodecChunkSize, irStreamEnd},
         TrailingCase{"MatchingChecksumThenOneByteFedSingly", Suffix::kAdlerThenJunk, 1, 1, irStreamEnd},
