@@ -9,6 +9,7 @@
 //             deflated by Info-ZIP zip (level 6)
 //   aes       the same four files, 7-Zip's ZIP with AES-256 (deflated)
 //   stored    the same four files stored (zip -0), against `cp -r` of them
+//             and a plain loop that copies and checks them (RunCopyLoop)
 //   small     20,000 files of 500 to 3,000 bytes in 100 folders, deflated
 //   memory    50 MiB in one file, and 5 GiB in one ZIP64 entry (Python's
 //             zipfile, level 1): the engine's peak memory on both
@@ -44,6 +45,7 @@
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/zip_archiver.h"
+#include "engine/crypto/crc32.h"
 #include "engine/extract/extract_entries.h"
 #include "platform/filesystem.h"
 #include "tests/engine/codec/test_data.h"
@@ -133,6 +135,49 @@ int RunZlibLoop(const std::string& archive, const std::string& destination, bool
     failures += crc != item.CentralHeader.Crc32;
   }
   std::fclose(in);
+  return failures == 0 ? 0 : 1;
+}
+
+// Copies every stored entry with a plain loop into destination/<name>: reads
+// 1 MiB at a time, runs the CRC-32 over it (the engine's fastest, so the loop
+// is not slowed by a slower checksum) and writes it in 65,535-byte pieces, as
+// the engine does. What any extractor that checks stored data must do at
+// least; unlike cp it cannot hand the copy to the kernel, as every byte has to
+// pass through its CRC-32.
+int RunCopyLoop(const std::string& archive, const std::string& destination) {
+  using namespace tolmera::engine;
+  TZipArchiver zip;
+  zip.FileName = WindowsPath(archive);
+  zip.Open();
+  std::vector<uint8_t> buffer(kMiB);
+  const int in = ::open(archive.c_str(), O_RDONLY);
+  int failures = 0;
+  const TZFDirArray& catalogue = zip.DirManager()->Catalogue;
+  for (int32_t i = 0; i < catalogue.Count(); ++i) {
+    const TDirItem& item = catalogue.ItemAt(i);
+    if (item.WorkingMethod != 0 || item.EntryName.ends_with(u"/")) continue;
+    uint8_t local[30];
+    const off_t header = static_cast<off_t>(EntryHeaderOffset(item));
+    if (::pread(in, local, 30, header) != 30) return 2;
+    ::lseek(in, header + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8), SEEK_SET);
+    const fs::path target = fs::path(destination) / tolmera::platform::NativePath(item.EntryName);
+    fs::create_directories(target.parent_path());
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint64_t left = EntryCompressedSize(item); left > 0;) {
+      const ssize_t got = ::read(in, buffer.data(), std::min<uint64_t>(left, kMiB));
+      if (got <= 0) return 2;
+      left -= static_cast<uint64_t>(got);
+      for (ssize_t at = 0; at < got; at += 65535) {
+        const size_t piece = std::min<size_t>(65535, static_cast<size_t>(got - at));
+        crc = Crc32Update(crc, buffer.data() + at, piece);
+        if (::write(out, buffer.data() + at, piece) != static_cast<ssize_t>(piece)) return 2;
+      }
+    }
+    ::close(out);
+    failures += ~crc != item.CentralHeader.Crc32;
+  }
+  ::close(in);
   return failures == 0 ? 0 : 1;
 }
 
@@ -296,6 +341,12 @@ Contender Engine() {
           }};
 }
 
+Contender CopyLoop() {
+  return {"plain copy loop", "", [](const std::string& a, const std::string& o) {
+            return std::vector<std::string>{self, "--run-copy", a, o};
+          }};
+}
+
 Contender ZlibLoop(bool wrapped) {
   return {wrapped ? "zlib loop, wrapped" : "plain zlib loop", "",
           [wrapped](const std::string& a, const std::string& o) {
@@ -378,6 +429,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--run-engine") == 0) return RunEngine(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--run-zlib") == 0) return RunZlibLoop(argv[2], argv[3], false);
   if (argc == 4 && std::strcmp(argv[1], "--run-zlib-wrapped") == 0) return RunZlibLoop(argv[2], argv[3], true);
+  if (argc == 4 && std::strcmp(argv[1], "--run-copy") == 0) return RunCopyLoop(argv[2], argv[3]);
 
   Paths p{"/tmp/tolmera-extract-bench"};
   int rounds = 3;
@@ -418,7 +470,7 @@ int main(int argc, char** argv) {
     Goal("AES-256 vs 7-Zip", r, {"7z x"}, 1.0);
   }
   if (wanted("stored") && fs::exists(p.archive("stored"))) {
-    std::vector<Contender> all = {Engine()};
+    std::vector<Contender> all = {Engine(), CopyLoop()};
     all.push_back({"cp -r", "cp", [&p](const std::string&, const std::string& o) {
                      return std::vector<std::string>{"cp", "-r", p.mixed().string(), o};
                    }});
@@ -426,6 +478,7 @@ int main(int argc, char** argv) {
     const auto r = Race(p, p.archive("stored").string(), all, rounds);
     Report("512 MiB stored", r, Names(all));
     Goal("stored vs cp (speed >= 0.9x)", r, {"cp -r"}, 1.0 / 0.9);
+    Goal("stored vs the plain copy loop that checks the CRC-32", r, {"plain copy loop"}, 1.05);
   }
   if (wanted("small") && fs::exists(p.archive("small"))) {
     std::vector<Contender> all = {Engine()};
