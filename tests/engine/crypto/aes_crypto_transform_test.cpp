@@ -138,7 +138,11 @@ TEST(AesTransform, AlteredDataOrCodeFailsAuthentication) {
 // the salt read from the entry.
 TEST(AesTransform, PasswordGivenAfterFailedAttemptIsUsedForCheckAndKeys) {
   const auto plain = test::Bytes("the entry's data");
-  const auto entry = WriteEntry(192, "right", plain, 64);
+  // A salt under which "wrong" passes the 2-byte verifier (1 in 65,536) is drawn again.
+  std::vector<uint8_t> entry;
+  do {
+    entry = WriteEntry(192, "right", plain, 64);
+  } while (ReadEntry(192, "wrong", entry, 64).passwordAccepted);
   TAESCryptoTransform reader(192);
   reader.SetTransformMode(tmDecrypt);
   reader.SetPassword("wrong");

@@ -74,12 +74,37 @@ ZipEntrySpec TraditionalEntry(std::string name, std::vector<uint8_t> data, const
   return entry;
 }
 
+namespace {
+
+// The wrong passwords the tests offer. With a random salt one of them passes
+// the 2-byte verifier once in 65,536 entries; such a salt is drawn again, so
+// that which passwords pass is the same in every run.
+constexpr const char* kWrongPasswordsOffered[] = {"", "first", "wrong"};
+
+bool VerifierAdmitsAWrongPassword(const std::vector<uint8_t>& header, const std::string& password, int bits) {
+  for (const char* wrong : kWrongPasswordsOffered) {
+    if (wrong == password) continue;
+    TAESCryptoTransform reader(static_cast<uint32_t>(bits));
+    reader.SetTransformMode(tmDecrypt);
+    reader.SetPassword(password);
+    platform::MemoryStream stream(header);
+    reader.ReadHeader(stream);
+    if (reader.CheckPassword(wrong)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<uint8_t> AesEncrypt(std::span<const uint8_t> payload, const std::string& password, int bits,
                                 uint16_t method) {
   TAESCryptoTransform aes(static_cast<uint32_t>(bits), 2, method);
   aes.SetTransformMode(tmEncrypt);
-  aes.SetPassword(password);
-  std::vector<uint8_t> bytes = aes.GetHeader();
+  std::vector<uint8_t> bytes;
+  do {
+    aes.SetPassword(password);  // a fresh salt each time
+    bytes = aes.GetHeader();
+  } while (VerifierAdmitsAWrongPassword(bytes, password, bits));
   const size_t start = bytes.size();
   bytes.resize(start + payload.size());
   aes.EncryptBuffer(payload.data(), 0, payload.size(), bytes.data(), start);
