@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_metadata.h"
 #include "platform/stream.h"
 
 namespace tolmera::platform {
@@ -40,6 +41,11 @@ class FileStream : public Stream {
 
   // Writes the system's buffers for this file to the disk.
   void Flush();
+  // Sets the file's last-write time from a local time through this open
+  // file, as SetLastWriteTime does by name but without opening it again; the
+  // moment must be a valid one. Call it after the last write. False when the
+  // system refused.
+  bool SetLastWriteTime(const LocalDateTime& time);
   const std::u16string& FileName() const { return path_; }
 
  private:

@@ -39,10 +39,13 @@ int32_t FileStamp(const std::u16string& path) {
   return PackedStamp(EncodeDosDateTime({time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second}));
 }
 
-void SetFileStamp(const std::u16string& path, TZFDosDateTime stamp) {
+// Sets the entry's time on the finished file through its open stream (no
+// second opening by name); a stamp the system refuses, or an invalid one, is
+// ignored.
+void SetFileStamp(platform::FileStream& file, TZFDosDateTime stamp) {
   const TZFDateTime moment = DecodeDosDateTime(stamp.Date, stamp.Time);
-  if (!IsValidDateTime(moment)) return;  // the system refuses such a time; errors are ignored
-  platform::SetLastWriteTime(path, {moment.Year, moment.Month, moment.Day, moment.Hour, moment.Minute, moment.Second});
+  if (!IsValidDateTime(moment)) return;
+  file.SetLastWriteTime({moment.Year, moment.Month, moment.Day, moment.Hour, moment.Minute, moment.Second});
 }
 
 // The existing-file rules: true when the entry may go to `destination`
@@ -134,14 +137,16 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
     failure = std::current_exception();
   }
   const bool keep = !failure && !archiver.SkipFlag && !archiver.CancelFlag;
-  if (keep && archiver.Options.FlushBuffers && OnRemovableDrive(archiver, destination, memo)) file->Flush();
+  if (keep) {
+    if (archiver.Options.FlushBuffers && OnRemovableDrive(archiver, destination, memo)) file->Flush();
+    SetFileStamp(*file, stamp);
+  }
   file.reset();
   if (!keep) {
     platform::RemoveFile(target);
     if (failure) std::rethrow_exception(failure);
     return;
   }
-  SetFileStamp(target, stamp);
   if (replacing && !ReplaceFile(destination, target)) {
     platform::RemoveFile(target);
     archiver.RaiseError(19, {destination});

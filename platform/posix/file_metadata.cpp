@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/posix/local_time.h"
 
 namespace tolmera::platform {
 
@@ -44,7 +45,7 @@ bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
   return true;
 }
 
-bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
+bool ToUnixTime(const LocalDateTime& time, time_t& moment) {
   std::tm local{};
   local.tm_year = time.Year - 1900;
   local.tm_mon = time.Month - 1;
@@ -53,8 +54,13 @@ bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
   local.tm_min = time.Minute;
   local.tm_sec = time.Second;
   local.tm_isdst = -1;  // as the zone's rules have it on that day
-  const time_t moment = std::mktime(&local);
-  if (moment == static_cast<time_t>(-1)) return false;
+  moment = std::mktime(&local);
+  return moment != static_cast<time_t>(-1);
+}
+
+bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
+  time_t moment;
+  if (!ToUnixTime(time, moment)) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};
   return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
 }

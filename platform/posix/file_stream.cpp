@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/posix/local_time.h"
 #include "platform/text.h"
 
 namespace tolmera::platform {
@@ -94,5 +95,12 @@ void FileStream::SetSize(int64_t size) {
 }
 
 void FileStream::Flush() { ::fsync(handle_->fd); }
+
+bool FileStream::SetLastWriteTime(const LocalDateTime& time) {
+  time_t moment;
+  if (!ToUnixTime(time, moment)) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};
+  return ::futimens(handle_->fd, times) == 0;
+}
 
 }  // namespace tolmera::platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/win32/local_time.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -36,7 +37,7 @@ bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
   return true;
 }
 
-bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
+bool ToUniversalFileTime(const LocalDateTime& time, FILETIME& universal) {
   SYSTEMTIME parts{};
   parts.wYear = static_cast<WORD>(time.Year);
   parts.wMonth = static_cast<WORD>(time.Month);
@@ -45,8 +46,12 @@ bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
   parts.wMinute = static_cast<WORD>(time.Minute);
   parts.wSecond = static_cast<WORD>(time.Second);
   FILETIME local;
+  return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, &universal);
+}
+
+bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
   FILETIME universal;
-  if (!SystemTimeToFileTime(&parts, &local) || !LocalFileTimeToFileTime(&local, &universal)) return false;
+  if (!ToUniversalFileTime(time, universal)) return false;
   // Attribute access only: works on a read-only file and beside other readers.
   const HANDLE file = CreateFileW(win32::Wide(path), FILE_WRITE_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

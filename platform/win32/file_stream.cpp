@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/win32/local_time.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -104,5 +105,11 @@ void FileStream::SetSize(int64_t size) {
 }
 
 void FileStream::Flush() { FlushFileBuffers(handle_->file); }
+
+bool FileStream::SetLastWriteTime(const LocalDateTime& time) {
+  FILETIME universal;
+  // A time set through the handle is the one the file keeps when it closes.
+  return ToUniversalFileTime(time, universal) && SetFileTime(handle_->file, nullptr, nullptr, &universal) != 0;
+}
 
 }  // namespace tolmera::platform
