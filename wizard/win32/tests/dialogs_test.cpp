@@ -3,6 +3,7 @@
 // folder browser. A watcher thread finds each dialog, looks at it (and saves
 // a screenshot of it) and answers it, while the test thread runs its loop.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,32 @@ TEST_F(DialogsTest, FailureBoxIsOwnedByTheWindowCaptionedTolmeraWithoutIcon) {
 
 // --- The folder browser ---
 
+// The text of the item selected in the dialog's folder tree; empty when
+// there is none yet.
+std::wstring SelectedTreeItemText(HWND dialog) {
+  HWND tree = nullptr;  // a child, or deeper with the newer dialog style
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM found) -> BOOL {
+        wchar_t name[64];
+        if (GetClassNameW(child, name, 64) == 0 || std::wstring(name) != WC_TREEVIEWW) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tree));
+  if (tree == nullptr) return L"";
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (item == nullptr) return L"";
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW query{};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = text;
+  query.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+  return text;
+}
+
 class FolderBrowserTest : public DialogsTest {
  protected:
   void SetUp() override {
@@ -313,7 +340,10 @@ TEST_F(FolderBrowserTest, OpensOnTheGivenFolderAndReturnsTheChosenOne) {
   bool ownerEnabled = true;
   WindowWatcher watcher(L"#32770", L"Выбирете папку", [&](HWND dialog) {
     ownerEnabled = IsWindowEnabled(Main()) != 0;
-    Sleep(1000);  // the selection is made after the dialog appears
+    // The browser selects the given folder after it appears, once its tree
+    // is filled; that takes a while, longer on a busy machine.
+    const std::wstring wanted = folder_.substr(folder_.rfind(L'\\') + 1);
+    for (int waited = 0; waited < 15000 && SelectedTreeItemText(dialog) != wanted; waited += 50) Sleep(50);
     SaveArtifactScreenshot(dialog, L"folder_browser.png");
     ClickControl(dialog, IDOK);
   });
