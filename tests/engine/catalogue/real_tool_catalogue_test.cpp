@@ -37,7 +37,13 @@ class ToolFolder {
     Write("stored.txt", "kept as it is");
   }
   ~ToolFolder() { fs::remove_all(path_); }
-  std::string Quoted(const std::string& name = "") const { return "'" + (path_ / name).string() + "'"; }
+  std::string Quoted(const std::string& name = "") const {
+    // Appended piece by piece: GCC 12 warns falsely about "'" + string.
+    std::string quoted = "'";
+    quoted += (path_ / name).string();
+    quoted += '\'';
+    return quoted;
+  }
   std::vector<uint8_t> Read(const std::string& name) const {
     std::ifstream in(path_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
