@@ -4,6 +4,7 @@
 // a screenshot of it) and answers it, while the test thread runs its loop.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/wizard_driver.h"
 #include "wizard/win32/control_ids.h"
@@ -336,21 +338,45 @@ class FolderBrowserTest : public DialogsTest {
   std::wstring folder_;
 };
 
+// The paths of the selection requests (BFFM_SETSELECTIONW with a path) sent
+// to windows of the thread that installed the hook, in order.
+std::vector<std::wstring> selectionRequests;
+
+LRESULT CALLBACK RecordSelectionRequests(int code, WPARAM flag, LPARAM data) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(data);
+  if (code == HC_ACTION && message->message == BFFM_SETSELECTIONW && message->wParam == TRUE && message->lParam) {
+    selectionRequests.emplace_back(reinterpret_cast<const wchar_t*>(message->lParam));
+  }
+  return CallNextHookEx(nullptr, code, flag, data);
+}
+
 TEST_F(FolderBrowserTest, OpensOnTheGivenFolderAndReturnsTheChosenOne) {
+  selectionRequests.clear();
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordSelectionRequests, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
   bool ownerEnabled = true;
   WindowWatcher watcher(L"#32770", L"Выбирете папку", [&](HWND dialog) {
     ownerEnabled = IsWindowEnabled(Main()) != 0;
-    // The browser selects the given folder after it appears, once its tree
-    // is filled; that takes a while, longer on a busy machine.
+    // The browser walks its tree to the requested folder after it appears.
+    // Under Wine that walk now and then ends on a folder above (one run in
+    // ten or so, whatever the folder); the request is then made again, so
+    // that what OK returns can still be checked. That the wizard made the
+    // request is checked through the hook.
     const std::wstring wanted = folder_.substr(folder_.rfind(L'\\') + 1);
-    for (int waited = 0; waited < 15000 && SelectedTreeItemText(dialog) != wanted; waited += 50) Sleep(50);
+    for (int attempt = 0; attempt < 4 && SelectedTreeItemText(dialog) != wanted; ++attempt) {
+      if (attempt > 0) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder_.c_str()));
+      for (int waited = 0; waited < 5000 && SelectedTreeItemText(dialog) != wanted; waited += 50) Sleep(50);
+    }
     SaveArtifactScreenshot(dialog, L"folder_browser.png");
     ClickControl(dialog, IDOK);
   });
   std::u16string folder(folder_.begin(), folder_.end());
   const bool chosen = window_->BrowseForFolder(u"Выбирете папку", u"rfDesktop", folder, false, false, true);
   watcher.Join();
+  UnhookWindowsHookEx(hook);
   ASSERT_TRUE(watcher.Found());
+  ASSERT_FALSE(selectionRequests.empty()) << "the browser was not asked to open on the given folder";
+  EXPECT_EQ(selectionRequests.front(), folder_);
   EXPECT_TRUE(chosen);
   EXPECT_EQ(std::wstring(folder.begin(), folder.end()), folder_);
   EXPECT_FALSE(ownerEnabled) << "the wizard window takes no input while the browser shows";
