@@ -45,10 +45,7 @@ struct LocalDateTime {
 
 // The last-write time of `path` in local time; false when it cannot be read.
 bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time);
-// Sets the last-write time of the closed file `path` from a local time;
-// creation and access times stay. The moment must be a valid one. False when
-// the system refused.
-bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time);
+// (Setting it goes through the open file: FileStream::SetLastWriteTime.)
 
 // The process's current folder, without a final separator except at a root.
 std::u16string CurrentDirectory();

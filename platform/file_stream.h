@@ -41,10 +41,9 @@ class FileStream : public Stream {
 
   // Writes the system's buffers for this file to the disk.
   void Flush();
-  // Sets the file's last-write time from a local time through this open
-  // file, as SetLastWriteTime does by name but without opening it again; the
-  // moment must be a valid one. Call it after the last write. False when the
-  // system refused.
+  // Sets the file's last-write time from a local time; creation and access
+  // times stay. The moment must be a valid one. Call it after the last write.
+  // False when the system refused.
   bool SetLastWriteTime(const LocalDateTime& time);
   const std::u16string& FileName() const { return path_; }
 

@@ -81,6 +81,22 @@ int RunEngine(const std::string& archive, const std::string& destination) {
   return failures == 0 ? 0 : 1;
 }
 
+// Where the entry's data starts in the archive `fd`: after its local header,
+// name and extra field.
+off_t EntryDataOffset(int fd, const tolmera::engine::TDirItem& item) {
+  uint8_t local[30];
+  const off_t header = static_cast<off_t>(tolmera::engine::EntryHeaderOffset(item));
+  if (::pread(fd, local, sizeof local, header) != static_cast<ssize_t>(sizeof local)) return -1;
+  return header + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8);
+}
+
+// Creates destination/<entry name> and its folders; the open descriptor.
+int CreateEntryFile(const std::string& destination, const tolmera::engine::TDirItem& item) {
+  const fs::path target = fs::path(destination) / tolmera::platform::NativePath(item.EntryName);
+  fs::create_directories(target.parent_path());
+  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
 // Inflates every deflated entry with a plain loop into destination/<name>;
 // the catalogue only says where the entries are. Raw deflate mode, or
 // `wrapped`: zlib's own format with the two header bytes the engine's binding
@@ -98,13 +114,10 @@ int RunZlibLoop(const std::string& archive, const std::string& destination, bool
   for (int32_t i = 0; i < catalogue.Count(); ++i) {
     const TDirItem& item = catalogue.ItemAt(i);
     if (item.WorkingMethod != 8) continue;
-    uint8_t local[30];
-    fseeko(in, static_cast<off_t>(EntryHeaderOffset(item)), SEEK_SET);
-    if (std::fread(local, 1, 30, in) != 30) return 2;
-    fseeko(in, local[26] | local[27] << 8 | local[28] << 16 | local[29] << 24, SEEK_CUR);
-    const fs::path target = fs::path(destination) / tolmera::platform::NativePath(item.EntryName);
-    fs::create_directories(target.parent_path());
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const off_t data = EntryDataOffset(fileno(in), item);
+    if (data < 0) return 2;
+    fseeko(in, data, SEEK_SET);
+    const int out = CreateEntryFile(destination, item);
     z_stream stream{};
     inflateInit2(&stream, wrapped ? 15 : -15);
     uLong crc = crc32(0, nullptr, 0);
@@ -156,13 +169,10 @@ int RunCopyLoop(const std::string& archive, const std::string& destination) {
   for (int32_t i = 0; i < catalogue.Count(); ++i) {
     const TDirItem& item = catalogue.ItemAt(i);
     if (item.WorkingMethod != 0 || item.EntryName.ends_with(u"/")) continue;
-    uint8_t local[30];
-    const off_t header = static_cast<off_t>(EntryHeaderOffset(item));
-    if (::pread(in, local, 30, header) != 30) return 2;
-    ::lseek(in, header + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8), SEEK_SET);
-    const fs::path target = fs::path(destination) / tolmera::platform::NativePath(item.EntryName);
-    fs::create_directories(target.parent_path());
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const off_t data = EntryDataOffset(in, item);
+    if (data < 0) return 2;
+    ::lseek(in, data, SEEK_SET);
+    const int out = CreateEntryFile(destination, item);
     uint32_t crc = 0xFFFFFFFFu;
     for (uint64_t left = EntryCompressedSize(item); left > 0;) {
       const ssize_t got = ::read(in, buffer.data(), std::min<uint64_t>(left, kMiB));

@@ -14,6 +14,7 @@
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pkzip_cipher.h"
 #include "engine/format/records.h"
+#include "engine/format/zip_constants.h"
 #include "platform/byte_reader.h"
 
 namespace tolmera::engine {
@@ -22,10 +23,7 @@ namespace {
 
 // Entries whose version needed to extract is this or more get neither AES
 // handling nor an integrity check.
-constexpr uint16_t kCheckedVersionLimit = 16660;
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflated = 8;
-constexpr uint16_t kMethodDeflate64 = 9;
+constexpr uint16_t kCheckedVersionLimit = kVersionNeededNoCipherDefaults;
 // Deflated output goes through a buffer of kCodecChunkSize bytes; a smaller
 // entry gets one just large enough (plus a byte, so that one inflate call
 // still takes in a one-chunk entry whole), but never below this.
@@ -69,7 +67,7 @@ class EntryDecoder {
   bool WriteGivenUp() const { return writeGivenUp_; }
 
  private:
-  bool Encrypted() const { return (item_.CentralHeader.Flags & 1) != 0; }
+  bool Encrypted() const { return (item_.CentralHeader.Flags & kFlagEncrypted) != 0; }
   // Steps over the local header (dataStart_ is then set); returns it.
   TZFLocalFileHeader SkipLocalHeader();
   // Tests passwords until one passes or the entry is skipped; false when skipped.
@@ -111,9 +109,10 @@ bool EntryDecoder::Run() {
   const TZFLocalFileHeader local = SkipLocalHeader();
 
   const TZFCentralDirHeader& central = item_.CentralHeader;
+  // Progress and the output buffer take the uncompressed size from the same
+  // place as the compressed one; the final check reads each field for itself.
   const bool sizesInZip64 = central.CompressedSize == kZip64Marker32;
-  int64_t compressedLength =
-      static_cast<int64_t>(sizesInZip64 ? item_.Zip64CompressedSize : central.CompressedSize);
+  int64_t compressedLength = static_cast<int64_t>(EntryCompressedSize(item_));
   const uint64_t uncompressedSize = sizesInZip64 ? item_.Zip64UncompressedSize : central.UncompressedSize;
   if (archiver_.SpanningMode() == smNone) {
     // Entry data never runs past the central directory (or the end of the
@@ -131,9 +130,7 @@ bool EntryDecoder::Run() {
     case kMethodDeflate64: RaiseZFError(55);
     default: return false;  // nothing is read or written
   }
-  const uint64_t expectedSize =
-      central.UncompressedSize == kZip64Marker32 ? item_.Zip64UncompressedSize : central.UncompressedSize;
-  if (!verdict || outputTotal_ != expectedSize) return false;
+  if (!verdict || outputTotal_ != EntryUncompressedSize(item_)) return false;
   return IntegrityHolds();
 }
 

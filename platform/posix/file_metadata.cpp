@@ -9,7 +9,6 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
-#include "platform/posix/local_time.h"
 
 namespace tolmera::platform {
 
@@ -43,26 +42,6 @@ bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
   if (::localtime_r(&st.st_mtime, &local) == nullptr) return false;
   time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
   return true;
-}
-
-bool ToUnixTime(const LocalDateTime& time, time_t& moment) {
-  std::tm local{};
-  local.tm_year = time.Year - 1900;
-  local.tm_mon = time.Month - 1;
-  local.tm_mday = time.Day;
-  local.tm_hour = time.Hour;
-  local.tm_min = time.Minute;
-  local.tm_sec = time.Second;
-  local.tm_isdst = -1;  // as the zone's rules have it on that day
-  moment = std::mktime(&local);
-  return moment != static_cast<time_t>(-1);
-}
-
-bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
-  time_t moment;
-  if (!ToUnixTime(time, moment)) return false;
-  const timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};
-  return ::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
 }
 
 std::u16string CurrentDirectory() {

@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "platform/errors.h"
 #include "platform/filesystem.h"
-#include "platform/posix/local_time.h"
 #include "platform/text.h"
 
 namespace tolmera::platform {
@@ -20,6 +21,21 @@ struct FileStream::Handle {
 
 namespace {
 std::u16string ErrnoText(int error) { return Utf8ToUtf16(std::strerror(error)); }
+
+// Seconds since 1970 (UTC) of a local time, by the zone's rules on that day;
+// false when the C library cannot place it.
+bool ToUnixTime(const LocalDateTime& time, time_t& moment) {
+  std::tm local{};
+  local.tm_year = time.Year - 1900;
+  local.tm_mon = time.Month - 1;
+  local.tm_mday = time.Day;
+  local.tm_hour = time.Hour;
+  local.tm_min = time.Minute;
+  local.tm_sec = time.Second;
+  local.tm_isdst = -1;  // as the zone's rules have it on that day
+  moment = std::mktime(&local);
+  return moment != static_cast<time_t>(-1);
+}
 }  // namespace
 
 FileStream::FileStream(const std::u16string& path, uint16_t mode)

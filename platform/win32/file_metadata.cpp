@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/win32/local_time.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -35,31 +34,6 @@ bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
   }
   time = {parts.wYear, parts.wMonth, parts.wDay, parts.wHour, parts.wMinute, parts.wSecond};
   return true;
-}
-
-bool ToUniversalFileTime(const LocalDateTime& time, FILETIME& universal) {
-  SYSTEMTIME parts{};
-  parts.wYear = static_cast<WORD>(time.Year);
-  parts.wMonth = static_cast<WORD>(time.Month);
-  parts.wDay = static_cast<WORD>(time.Day);
-  parts.wHour = static_cast<WORD>(time.Hour);
-  parts.wMinute = static_cast<WORD>(time.Minute);
-  parts.wSecond = static_cast<WORD>(time.Second);
-  FILETIME local;
-  return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, &universal);
-}
-
-bool SetLastWriteTime(const std::u16string& path, const LocalDateTime& time) {
-  FILETIME universal;
-  if (!ToUniversalFileTime(time, universal)) return false;
-  // Attribute access only: works on a read-only file and beside other readers.
-  const HANDLE file = CreateFileW(win32::Wide(path), FILE_WRITE_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool done = SetFileTime(file, nullptr, nullptr, &universal) != 0;
-  CloseHandle(file);
-  return done;
 }
 
 std::u16string CurrentDirectory() {

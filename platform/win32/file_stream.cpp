@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/win32/local_time.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -16,6 +15,20 @@ struct FileStream::Handle {
 };
 
 namespace {
+// The UTC file time of a local time, as the system converts it; false when
+// the time is not a valid one.
+bool ToUniversalFileTime(const LocalDateTime& time, FILETIME& universal) {
+  SYSTEMTIME parts{};
+  parts.wYear = static_cast<WORD>(time.Year);
+  parts.wMonth = static_cast<WORD>(time.Month);
+  parts.wDay = static_cast<WORD>(time.Day);
+  parts.wHour = static_cast<WORD>(time.Hour);
+  parts.wMinute = static_cast<WORD>(time.Minute);
+  parts.wSecond = static_cast<WORD>(time.Second);
+  FILETIME local;
+  return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, &universal);
+}
+
 DWORD ShareFlags(uint16_t mode) {
   switch (mode & 0xF0) {
     case FileMode::ShareExclusive: return 0;

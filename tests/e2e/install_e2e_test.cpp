@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "engine/component/zip_archiver.h"
-#include "engine/crypto/pkzip_cipher.h"
 #include "platform/file_stream.h"
-#include "platform/stream.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
@@ -43,19 +41,10 @@ std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
 // A stored entry under the traditional cipher with `password` (bytes as the
 // system's ANSI code page spells it).
 test::ZipEntrySpec Encrypted(std::string name, std::vector<uint8_t> data, const std::string& password) {
-  platform::MemoryStream sealed;
-  engine::TZFPkzipKeys keys;
-  engine::WritePkzipHeader(sealed, password, test::Crc32(data), keys);
-  auto body = data;
-  engine::PkzipEncryptBuffer(body.data(), body.size(), keys);
-  sealed.WriteBuffer(body.data(), body.size());
-  return {.name = std::move(name), .data = std::move(data), .storedBytes = sealed.Bytes(), .flags = 1};
+  return test::TraditionalStoredEntry(std::move(name), std::move(data), password);
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using ::tolmera::testing::ReadFileBytes;
 
 std::wstring JoinedFile() {
   wchar_t temp[MAX_PATH];
@@ -175,7 +164,7 @@ class InstallE2E : public ::testing::Test {
     EXPECT_TRUE(wizard.WaitForExit(10000)) << "the program did not end after Done";
   }
 
-  std::vector<uint8_t> Installed(const std::string& name) const { return ReadFile(dest_ / name); }
+  std::vector<uint8_t> Installed(const std::string& name) const { return ReadFileBytes(dest_ / name); }
   bool IsInstalled(const std::string& name) const { return std::filesystem::exists(dest_ / name); }
 
   // Checks that every entry of `entries` arrived whole.

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "engine/crypto/pkzip_cipher.h"
 #include "engine/format/extra_area.h"
+#include "engine/format/zip_constants.h"
 #include "engine/format/zip64_block.h"
 
 namespace tolmera::test {
@@ -188,6 +190,19 @@ uint32_t Crc32(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+ZipEntrySpec TraditionalStoredEntry(std::string name, std::vector<uint8_t> data, std::string_view password) {
+  // Ten filler bytes, then the CRC's two high bytes (the last one is the check byte).
+  const uint32_t crc = Crc32(data);
+  std::vector<uint8_t> sealed = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<uint8_t>(crc >> 16),
+                                 static_cast<uint8_t>(crc >> 24)};
+  sealed.insert(sealed.end(), data.begin(), data.end());
+  engine::TZFPkzipKeys keys;
+  engine::PkzipInitKeys(password, keys);
+  engine::PkzipEncryptBuffer(sealed.data(), sealed.size(), keys);
+  return {.name = std::move(name), .data = std::move(data), .storedBytes = std::move(sealed),
+          .flags = engine::kFlagEncrypted};
+}
 
 std::vector<uint8_t> MessWith(std::vector<uint8_t> bytes,
                               const std::function<void(std::vector<uint8_t>&)>& mess) {

@@ -86,6 +86,11 @@ uint32_t Crc32(std::span<const uint8_t> data);
 // The bytes of a text.
 std::vector<uint8_t> Bytes(std::string_view text);
 
+// A stored entry under the traditional cipher with `password` (its bytes as
+// given). The encryption header is fixed, not drawn at random, so that which
+// wrong passwords pass its check byte is the same in every run.
+ZipEntrySpec TraditionalStoredEntry(std::string name, std::vector<uint8_t> data, std::string_view password);
+
 // A copy of `bytes` changed by `mess`: a damaged variant of a good fixture in one line.
 std::vector<uint8_t> MessWith(std::vector<uint8_t> bytes,
                               const std::function<void(std::vector<uint8_t>&)>& mess);

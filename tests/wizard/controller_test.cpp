@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "engine/crypto/pkzip_cipher.h"
-#include "platform/stream.h"
 #include "recording_view.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
@@ -60,14 +58,7 @@ test::ZipEntrySpec Stored(std::string name, std::string text) {
 
 // A stored entry under the traditional cipher with `password`.
 test::ZipEntrySpec Encrypted(std::string name, std::string text, const std::string& password) {
-  auto data = test::Bytes(text);
-  platform::MemoryStream sealed;
-  engine::TZFPkzipKeys keys;
-  engine::WritePkzipHeader(sealed, password, test::Crc32(data), keys);
-  auto body = data;
-  engine::PkzipEncryptBuffer(body.data(), body.size(), keys);
-  sealed.WriteBuffer(body.data(), body.size());
-  return {.name = std::move(name), .data = data, .storedBytes = sealed.Bytes(), .flags = 1};
+  return test::TraditionalStoredEntry(std::move(name), test::Bytes(text), password);
 }
 
 TEST_F(ControllerTest, AgreementPageLetsOnlyAnAcceptingUserGoOn) {

@@ -80,7 +80,7 @@ TEST_P(OverwriteCases, ReplaceOrKeep) {
                                                               : Dos(2022, 6, 1, 8, 0, 0);
   Open({.entries = {At(StoredEntry("a.txt", Bytes("new")), entryTime)}});
   out.Write("a.txt", Bytes("old"));
-  ASSERT_TRUE(platform::SetLastWriteTime(out.Path("a.txt"), {2020, 1, 1, 12, 0, 0}));
+  ASSERT_TRUE(platform::FileStream(out.Path("a.txt"), platform::FileMode::OpenWrite).SetLastWriteTime({2020, 1, 1, 12, 0, 0}));
   zip.Options.OverwriteMode = c.mode;
   trace.Attach(zip, {"overwrite"});  // leaves Confirm False
   ExtractAll();

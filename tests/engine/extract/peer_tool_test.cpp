@@ -10,16 +10,14 @@
 
 #include "engine/extract/extract_entries.h"
 #include "tests/engine/extract/extract_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolmera::engine::extract_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using ::tolmera::testing::ReadFileBytes;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
@@ -147,7 +145,7 @@ TEST_P(PeerTools, EveryFileIsByteIdenticalToSevenZipsExtraction) {
   ASSERT_EQ(FilesUnder(ours), names);
   ASSERT_EQ(names.size(), 4u);
   for (const std::string& name : names) {
-    EXPECT_TRUE(ReadFile(ours / name) == ReadFile(reference / name)) << name << " differs";
+    EXPECT_TRUE(ReadFileBytes(ours / name) == ReadFileBytes(reference / name)) << name << " differs";
   }
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/crypto/pkzip_cipher.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
@@ -23,10 +22,7 @@ using tool_test::ScriptedConsole;
 using tool_test::TreeOf;
 using tool_test::ZipOf;
 
-std::string Text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Text(const fs::path& file) { return ::tolmera::testing::ReadFileText(file); }
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -152,15 +148,7 @@ TEST(ExistingFiles, OverwriteFlagsAndAnswers) {
 // a wrong password fails the header check the same way on every run.
 // (Archives that Info-ZIP and 7-Zip encrypted are in PeerArchiveExtraction.)
 test::ZipEntrySpec EncryptedEntry(const std::string& name, const std::string& text, std::string_view password) {
-  const auto plain = test::Bytes(text);
-  const uint32_t crc = test::Crc32(plain);
-  std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<uint8_t>(crc >> 16),
-                                static_cast<uint8_t>(crc >> 24)};
-  bytes.insert(bytes.end(), plain.begin(), plain.end());
-  engine::TZFPkzipKeys keys;
-  engine::PkzipInitKeys(password, keys);
-  engine::PkzipEncryptBuffer(bytes.data(), bytes.size(), keys);
-  return {.name = name, .data = plain, .storedBytes = bytes, .flags = 1};
+  return test::TraditionalStoredEntry(name, test::Bytes(text), password);
 }
 
 TEST(Passwords, FromTheCommandLineOrTheTerminal) {

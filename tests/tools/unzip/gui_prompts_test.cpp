@@ -30,10 +30,7 @@ using tool_test::ScriptedConsole;
 using tool_test::ZipOf;
 using wizard::win32::EngineButton;
 
-std::string Text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Text(const fs::path& file) { return ::tolmera::testing::ReadFileText(file); }
 
 // Clicks `buttons` in the question dialogs as they come, one each; stops at
 // the first dialog that does not come. `shown` gets each dialog's text.

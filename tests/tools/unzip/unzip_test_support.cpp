@@ -9,6 +9,7 @@
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "tests/container/container_test_data.h"
+#include "tests/support/temp_dir.h"
 #include "tools/pack/installer_builder.h"
 #include "tools/unzip/unzip_command.h"
 
@@ -123,8 +124,7 @@ std::map<std::string, std::optional<std::vector<uint8_t>>> TreeOf(const fs::path
     if (entry.is_directory()) {
       tree[key] = std::nullopt;
     } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      tree[key] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+      tree[key] = ::tolmera::testing::ReadFileBytes(entry.path());
     }
   }
   return tree;

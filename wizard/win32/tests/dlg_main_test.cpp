@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/wizard_driver.h"
 #include "wizard/win32/control_ids.h"
 #include "wizard/win32/dlg_main.h"
 #include "wizard/win32/dpi.h"
@@ -256,37 +257,8 @@ TEST_F(DlgMainTest, ClosingTheWindowHidesItAndEndsTheApplication) {
   EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
-// Puts `replacement` in place of `path` for its lifetime, then puts the
-// original back.
-class ReplacedFile {
- public:
-  ReplacedFile(std::wstring path, const std::wstring& replacement) : path_(std::move(path)), saved_(path_ + L".saved") {
-    moved_ = MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    replaced_ = moved_ && CopyFileW(replacement.c_str(), path_.c_str(), FALSE) != 0;
-  }
-  ReplacedFile(const ReplacedFile&) = delete;
-  ReplacedFile& operator=(const ReplacedFile&) = delete;
-  ~ReplacedFile() {
-    if (!moved_) return;
-    DeleteFileW(path_.c_str());
-    MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
-  }
-  bool Replaced() const { return replaced_; }
-
- private:
-  std::wstring path_, saved_;
-  bool moved_ = false, replaced_ = false;
-};
-
-std::wstring ReadUtf16File(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
-  DWORD read = 0;
-  ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
-  CloseHandle(file);
-  return text;
-}
+using testing::ReadUtf16File;
+using testing::ReplacedFile;
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
