@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/catalogue/dir_manager.h"
+#include "engine/catalogue/name_parts.h"
 #include "engine/extract/extract_entries.h"
 #include "engine/format/zip_constants.h"
 #include "platform/filesystem.h"
@@ -38,13 +39,6 @@ class InterruptCatcher {
   void (*previous_)(int) = SIG_DFL;
 };
 
-std::u16string WithBackslashes(std::u16string name) {
-  for (char16_t& c : name) {
-    if (c == u'/') c = u'\\';
-  }
-  return name;
-}
-
 std::u16string EntryCount(size_t count) {
   return platform::Utf8ToUtf16(std::to_string(count)) + (count == 1 ? u" entry" : u" entries");
 }
@@ -64,7 +58,7 @@ class Run {
     for (const int32_t index : selection.indices) {
       const auto& item = catalogue.ItemAt(index);
       const uint64_t size = engine::EntryUncompressedSize(item);
-      entries_.emplace(WithBackslashes(item.EntryName), Entry{index, size});
+      entries_.emplace(engine::ReplaceAll(item.EntryName, u'/', u'\\'), Entry{index, size});
       totalBytes_ += size;
     }
   }
