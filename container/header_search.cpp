@@ -4,11 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/byte_reader.h"
+#include "engine/format/pe_image.h"
 
 namespace tolmera::container {
 
-using platform::ByteReader;
 using platform::SeekOrigin;
 using platform::Stream;
 
@@ -29,35 +28,9 @@ constexpr size_t kTestedBytes = HeaderField::Marker + kMarker.size();
 }  // namespace
 
 std::optional<int64_t> ImageEndFromPeHeaders(Stream& file) {
-  const auto dos = ReadAt(file, 0, 64);
-  ByteReader dosReader(dos);
-  if (dosReader.u16() != 0x5A4D) return std::nullopt;  // "MZ"
-  dosReader.seek(0x3C);
-  const uint32_t peOffset = dosReader.u32();
-  if (!dosReader.ok()) return std::nullopt;
-
-  const auto coff = ReadAt(file, peOffset, 24);
-  ByteReader coffReader(coff);
-  if (coffReader.u32() != 0x00004550) return std::nullopt;  // "PE\0\0"
-  coffReader.skip(2);                                      // machine
-  const uint16_t sectionCount = coffReader.u16();
-  coffReader.skip(12);  // time stamp, symbol table, symbol count
-  const uint16_t optionalHeaderSize = coffReader.u16();
-  if (!coffReader.ok() || sectionCount == 0) return std::nullopt;
-
-  const int64_t tableAt = int64_t{peOffset} + 24 + optionalHeaderSize;
-  const auto table = ReadAt(file, tableAt, size_t{sectionCount} * 40);
-  ByteReader sections(table);
-  int64_t end = 0;
-  for (int i = 0; i < sectionCount; ++i) {
-    ByteReader section = sections.sub(40);
-    section.skip(16);
-    const uint32_t rawSize = section.u32();
-    const uint32_t rawPointer = section.u32();
-    if (!sections.ok()) return std::nullopt;
-    if (rawSize != 0) end = std::max<int64_t>(end, int64_t{rawPointer} + rawSize);
-  }
-  return end;
+  const auto image = engine::ReadPeImage(file);
+  if (!image) return std::nullopt;
+  return image->imageEnd;
 }
 
 int64_t ContainerSearchStart(Stream& file) { return ImageEndFromPeHeaders(file).value_or(0); }

@@ -5,6 +5,7 @@
 
 #include "engine/catalogue/name_case.h"
 #include "engine/errors/ezf_exception.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -47,29 +48,29 @@ void TZFDirArray::SetCount(int32_t n) {
 }
 
 TDirItem& TZFDirArray::ItemAt(int32_t i) {
-  CheckIndex(i, 3);
+  CheckIndex(i, native::kItemAddressIndex);
   return items_[static_cast<size_t>(i)];
 }
 
 const TDirItem& TZFDirArray::ItemAt(int32_t i) const {
-  CheckIndex(i, 3);
+  CheckIndex(i, native::kItemAddressIndex);
   return items_[static_cast<size_t>(i)];
 }
 
 TDirItem TZFDirArray::GetItem(int32_t i) const {
-  CheckIndex(i, 2);
+  CheckIndex(i, native::kItemReadIndex);
   return items_[static_cast<size_t>(i)];
 }
 
 void TZFDirArray::SetItem(int32_t i, const TDirItem& item) {
-  CheckIndex(i, 1);
+  CheckIndex(i, native::kItemStoreIndex);
   std::u16string storage;
   if (i < names_.Count()) {
     names_.ReplaceAt(i, Lowered(item.EntryName, storage));
   } else if (i == names_.Count()) {
     names_.Add(Lowered(item.EntryName, storage));
   } else {
-    RaiseZFError(58);
+    RaiseZFError(native::kNameListMismatch);
   }
   items_[static_cast<size_t>(i)] = item;
 }
@@ -83,13 +84,13 @@ void TZFDirArray::SetName(int32_t i, std::u16string name) {
   } else if (found == i) {
     names_.ReplaceAt(i, Lowered(name, storage));
   } else {
-    RaiseZFError(59);
+    RaiseZFError(native::kNameUnderOtherIndex);
   }
   item.EntryName = std::move(name);
 }
 
 void TZFDirArray::Delete(int32_t i) {
-  CheckIndex(i, 4);
+  CheckIndex(i, native::kItemDeleteIndex);
   if (i < names_.Count()) names_.Delete(i);
   items_.erase(items_.begin() + i);
 }

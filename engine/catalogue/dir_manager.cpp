@@ -12,6 +12,7 @@
 #include "engine/errors/ezf_exception.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -91,7 +92,7 @@ int64_t TZFDirManager::ReadZip64EndRecord(int64_t locatorAt) {
       }
     }
   }
-  RaiseZFError(40);
+  RaiseZFError(native::kNoZip64EndRecord);
 }
 
 void TZFDirManager::LoadCatalogue() {
@@ -139,7 +140,7 @@ void TZFDirManager::LoadCatalogue() {
   if (!Archiver.AcceptDamagedArchives() && !Archiver.IsMultiVolume()) {
     uint64_t packed = 0;
     for (int32_t i = 0; i < Catalogue.Count(); ++i) packed += EntryCompressedSize(Catalogue.ItemAt(i));
-    if (packed > static_cast<uint64_t>(ArchiveStream->Size())) RaiseZFError(57);
+    if (packed > static_cast<uint64_t>(ArchiveStream->Size())) RaiseZFError(native::kPackedSizesTooLarge);
   }
   if (lastVolume == 0) PrefixLength = DetectPrefixLength(*ArchiveStream, Catalogue, directoryEnd);
   CorrectHeaderOffsets(Catalogue, PrefixLength);
@@ -151,7 +152,7 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
   // directory, not a reason to allocate. So is a directory before the stream.
   constexpr uint64_t kHeader = TZFCentralDirHeader::kSize;
   if (count > directorySize / kHeader || count > static_cast<uint64_t>(INT32_MAX) || directoryStart < 0) {
-    RaiseZFError(48);
+    RaiseZFError(native::kArchiveDamaged);
   }
   Catalogue.SetCount(static_cast<int32_t>(count));
   DirectoryStart = directoryStart;
@@ -180,7 +181,7 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
 
 void TZFDirManager::RebuildByScan() {
   Catalogue.Clear();
-  if (Archiver.IsMultiVolume()) RaiseZFError(44);
+  if (Archiver.IsMultiVolume()) RaiseZFError(native::kScanOfVolumeSet);
   TZFStreamWindow window(*ArchiveStream, ArchiveStream->Size());
   std::vector<TZFScannedEntry> entries = ScanLocalHeaders(window);
   Catalogue.SetCount(static_cast<int32_t>(std::min<size_t>(entries.size(), INT32_MAX)));

@@ -6,6 +6,7 @@
 #include "engine/errors/ezf_exception.h"
 #include "engine/format/extra_area.h"
 #include "engine/format/zip64_block.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -221,7 +222,7 @@ std::vector<TZFScannedEntry> ScanLocalHeaders(TZFStreamWindow& window) {
     anyLocalHeader = true;
     from = ReadLocalEntry(window, hit->Position, entries, pending);
   }
-  if (!anyLocalHeader) RaiseZFError(35);
+  if (!anyLocalHeader) RaiseZFError(native::kNoLocalHeader);
   return entries;
 }
 

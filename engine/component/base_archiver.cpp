@@ -6,6 +6,7 @@
 #include "engine/catalogue/dir_manager.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -40,7 +41,7 @@ void TZFBaseArchiver::SetCompressionLevel(TZFCompressionLevel level) {
 
 void TZFBaseArchiver::SetCompressionMode(unsigned mode) {
   const std::optional<TZFCompressionLevel> level = CompressionLevelForMode(mode);
-  if (!level) RaiseError(5);
+  if (!level) RaiseError(native::kCompressionMode);
   compressionMode_ = static_cast<uint8_t>(mode);
   compressionLevel_ = *level;
   UpdateCompressionMethod();
@@ -64,7 +65,7 @@ void TZFBaseArchiver::SetInMemory(bool inMemory) {
     return;
   }
   if (!inMemory) {
-    if (FileName.empty()) RaiseError(29);
+    if (FileName.empty()) RaiseError(native::kInMemoryBlankName);
     // The memory archive as Close would leave it, so the file opens again.
     FinishEmptyArchive();
     platform::FileStream file(FileName, Create);
@@ -87,7 +88,7 @@ bool TZFBaseArchiver::IsOnRemovableMedia(const std::u16string& path) const {
 // --- Open and close ---
 
 void TZFBaseArchiver::Open() {
-  if (!inMemory_ && FileNamePart(FileName).empty()) RaiseError(9);
+  if (!inMemory_ && FileNamePart(FileName).empty()) RaiseError(native::kBlankFileName);
   uint16_t mode = Create;
   if (!inMemory_ && platform::FileExists(FileName)) {
     try {
@@ -101,13 +102,13 @@ void TZFBaseArchiver::Open() {
 }
 
 void TZFBaseArchiver::Open(uint16_t mode) {
-  if (!inMemory_ && FileNamePart(FileName).empty()) RaiseError(10);
+  if (!inMemory_ && FileNamePart(FileName).empty()) RaiseError(native::kBlankFileNameMode);
   if (mode != Create && !platform::FileExists(FileName)) {
     const bool mayBeOnAnotherDisk =
         !TreatAsSingleVolume && (spanningMode_ == smSpanning || IsOnRemovableMedia(FileName));
-    if (!mayBeOnAnotherDisk) RaiseError(12, {platform::DisplayPath(FileName)});
+    if (!mayBeOnAnotherDisk) RaiseError(native::kArchiveNotFound, {platform::DisplayPath(FileName)});
   }
-  if (mode != Create && inMemory_) RaiseError(28, {platform::DisplayPath(FileName)});
+  if (mode != Create && inMemory_) RaiseError(native::kInMemoryMode, {platform::DisplayPath(FileName)});
   Close();
   openMode_ = mode;
   if (mode == Create || inMemory_) {
@@ -128,7 +129,7 @@ void TZFBaseArchiver::CreateArchive() {
     if (spanningMode_ != smNone && !SFXStub.empty()) {
       const int64_t limit = SpanningOptions.VolumeSizeLimit(0);
       platform::FileStream stub(SFXStub, platform::FileMode::OpenRead | platform::FileMode::ShareDenyWrite);
-      if (limit >= 0 && stub.Size() > limit) RaiseError(47);
+      if (limit >= 0 && stub.Size() > limit) RaiseError(native::kStubDoesNotFit);
     }
     lastVolumeName_ = FileName;
     OpenArchiveStream(FileName, 0);
@@ -149,7 +150,7 @@ void TZFBaseArchiver::OpenExistingArchive() {
   CreateDirManager(false);
   if (!ProbeCatalogue()) {
     ReleaseArchive();
-    RaiseError(48);
+    RaiseError(native::kArchiveDamaged);
   }
   LoadCatalogue();
 }
@@ -252,7 +253,7 @@ void TZFBaseArchiver::NotifyProcessFileFailure(const std::u16string& fileName, T
   if (OnProcessFileFailure) {
     return OnProcessFileFailure(*this, fileName, operation, nativeError, errorCode, errorMessage, action);
   }
-  if (nativeError == 45) {
+  if (nativeError == native::kVolumeRequestCancelled) {
     action = fxaAbort;
     return;
   }

@@ -4,6 +4,7 @@
 #include "engine/catalogue/catalogue_host.h"
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/base_archiver.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -49,18 +50,18 @@ TZFSearchSettings TZFBaseArchiver::SearchSettings() const {
 }
 
 void TZFBaseArchiver::CheckReadyForRun() const {
-  if (!isOpen_) RaiseError(13);
-  if (UpdateLevel > 0) RaiseError(26);
+  if (!isOpen_) RaiseError(native::kArchiveNotOpen);
+  if (UpdateLevel > 0) RaiseError(native::kUpdateOpen);
 }
 
 bool TZFBaseArchiver::FindFirstEntry(const std::u16string& mask, TZFArchiveItem& item, int32_t attributes,
                                      const std::u16string& exclusionMask) {
-  if (!isOpen_) RaiseError(13);
+  if (!isOpen_) RaiseError(native::kArchiveNotOpen);
   return engine::FindFirstEntry(dirManager_->Catalogue, SearchSettings(), mask, item, attributes, exclusionMask);
 }
 
 bool TZFBaseArchiver::FindNextEntry(TZFArchiveItem& item) {
-  if (!isOpen_) RaiseError(13);
+  if (!isOpen_) RaiseError(native::kArchiveNotOpen);
   return engine::FindNextEntry(dirManager_->Catalogue, SearchSettings(), item);
 }
 

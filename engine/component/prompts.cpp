@@ -1,4 +1,5 @@
 #include "engine/component/prompts.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -23,7 +24,7 @@ std::u16string DiskFullQuestionText(int64_t requiredBytes, int64_t availableByte
 }
 
 std::u16string FailureQuestionText(int32_t nativeError, const std::u16string& errorMessage) {
-  if (nativeError == 61) return errorMessage;
+  if (nativeError == native::kNameTooLong) return errorMessage;
   return errorMessage + u". File processing error, possibly disk is full";
 }
 

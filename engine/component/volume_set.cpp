@@ -19,6 +19,7 @@
 #include "engine/component/base_archiver.h"
 #include "platform/byte_reader.h"
 #include "platform/filesystem.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -107,7 +108,7 @@ void TZFBaseArchiver::SettleVolumeSet() {
 
 void TZFBaseArchiver::RequestLastVolume() {
   std::unique_ptr<platform::Stream> last = OpenVolume(VolumeInfo.LastVolumeNumber);
-  if (!last) RaiseError(45);
+  if (!last) RaiseError(native::kVolumeRequestCancelled);
   UseVolume(std::move(last), -1);
 }
 
@@ -166,7 +167,7 @@ std::unique_ptr<platform::Stream> TZFBaseArchiver::OpenVolume(int32_t volume) {
     } else {
       NotifyRequestMiddleVolume(volume + 1, name, cancel);
     }
-    if (cancel) RaiseError(45);
+    if (cancel) RaiseError(native::kVolumeRequestCancelled);
     if (name.empty()) return nullptr;
     const std::u16string existing = ExistingVolumeFile(name);
     if (existing.empty()) continue;

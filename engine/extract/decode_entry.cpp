@@ -16,6 +16,7 @@
 #include "engine/format/records.h"
 #include "engine/format/zip_constants.h"
 #include "platform/byte_reader.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -127,7 +128,7 @@ bool EntryDecoder::Run() {
   switch (item_.WorkingMethod) {
     case kMethodStored:
     case kMethodDeflated: verdict = DataLoop(local, compressedLength, uncompressedSize); break;
-    case kMethodDeflate64: RaiseZFError(55);
+    case kMethodDeflate64: RaiseZFError(native::kDeflate64);
     default: return false;  // nothing is read or written
   }
   if (!verdict || outputTotal_ != EntryUncompressedSize(item_)) return false;
@@ -293,8 +294,8 @@ void EntryDecoder::ProgressPair() {
 
 void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output) {
   TZFDirManager* manager = archiver.DirManager();
-  if (manager == nullptr) archiver.RaiseError(13);
-  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(16);
+  if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
+  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
   // A copy: event handlers may change the catalogue while the entry decodes.
   const TDirItem item = manager->Catalogue.ItemAt(index);
   archiver.SwitchVolume(StartVolume(item, *manager));
@@ -303,9 +304,9 @@ void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& out
 
   EntryDecoder decoder(archiver, item, *manager, archive, output);
   const bool verdict = decoder.Run();
-  if (decoder.WriteGivenUp()) archiver.RaiseError(46);
+  if (decoder.WriteGivenUp()) archiver.RaiseError(native::kShortArchiveWrite);
   if (!verdict && !archiver.CancelFlag && !archiver.ExtractCorruptedFiles && !archiver.SkipFlag) {
-    archiver.RaiseError(8);
+    archiver.RaiseError(native::kEntryDamaged);
   }
 }
 

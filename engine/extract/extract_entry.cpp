@@ -12,6 +12,7 @@
 #include "platform/file_metadata.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
 
@@ -116,9 +117,9 @@ std::unique_ptr<platform::FileStream> CreateTarget(TZFBaseArchiver& archiver, co
   try {
     return std::make_unique<platform::FileStream>(target, platform::FileMode::Create);
   } catch (const EStreamError&) {
-    if (assumedFolder.empty()) archiver.RaiseError(19, {destination});
+    if (assumedFolder.empty()) archiver.RaiseError(native::kCannotCreateFile, {destination});
   }
-  if (!ForceDirectories(assumedFolder)) archiver.RaiseError(20, {assumedFolder});
+  if (!ForceDirectories(assumedFolder)) archiver.RaiseError(native::kCannotCreateFolder, {assumedFolder});
   return CreateTarget(archiver, target, destination, u"");
 }
 
@@ -149,7 +150,7 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
   }
   if (replacing && !ReplaceFile(destination, target)) {
     platform::RemoveFile(target);
-    archiver.RaiseError(19, {destination});
+    archiver.RaiseError(native::kCannotCreateFile, {destination});
   }
   if (archiver.Options.SetAttributes) platform::SetFileAttributesOf(destination, attributes);
 }
@@ -168,8 +169,8 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
                   TZFDestinationMemo& memo) {
   TZFDirManager* manager = archiver.DirManager();
-  if (manager == nullptr) archiver.RaiseError(13);
-  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(16);
+  if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
+  if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
   EntryFacts entry;
   {
     const TDirItem& item = manager->Catalogue.ItemAt(index);
@@ -180,7 +181,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   uint32_t attributes = entry.externalAttributes;
   const std::u16string offeredName = name;
   archiver.NotifyExtractFile(name, attributes, entry.comment);
-  if (name == offeredName && IsUnsafeEntryName(name)) archiver.RaiseError(19, {name});
+  if (name == offeredName && IsUnsafeEntryName(name)) archiver.RaiseError(native::kCannotCreateFile, {name});
 
   std::u16string base = baseFolder;
   if (name.find(u':') != std::u16string::npos || name.find(u"\\\\") != std::u16string::npos) base.clear();
@@ -191,7 +192,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   } else {
     const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
     if (entry.isDirectory || folder.empty() || folder != memo.madeFolder) {
-      if (!ForceDirectories(folder)) archiver.RaiseError(20, {folder});
+      if (!ForceDirectories(folder)) archiver.RaiseError(native::kCannotCreateFolder, {folder});
       memo.madeFolder = folder;
     } else {
       assumedFolder = folder;

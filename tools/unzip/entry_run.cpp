@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "tools/unzip/archive_opening.h"
 #include "tools/unzip/progress_bar.h"
+#include "engine/errors/native_error.h"
 
 namespace tolmera::unzip {
 
@@ -147,7 +148,7 @@ class Run {
                engine::TZFAction& action) {
     Problem(StoredName(name) + u": " + platform::DisplayPath(message));
     failures_[name] = message;
-    action = nativeError == 45 ? engine::fxaAbort
+    action = nativeError == engine::native::kVolumeRequestCancelled ? engine::fxaAbort
                                : prompts_.AskFailureAction(engine::FailureQuestionText(nativeError, message),
                                                            nativeError != 61);
     if (action == engine::fxaAbort) aborted_ = true;
