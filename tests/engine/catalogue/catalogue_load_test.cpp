@@ -209,7 +209,7 @@ TEST(CatalogueLoadTest, ArchiveWithoutEntriesStartsAtItsEndRecord) {
   }
 }
 
-// The description's rule (size 0 and no flag bit 3 is a folder) would have
+// Taking size 0 without flag bit 3 for a folder would have
 // dropped every empty file from a scanned installer.
 TEST(CatalogueLoadTest, ScanMakesFoldersOnlyOfNamesEndingInSlash) {
   ZipArchiveSpec spec{.entries = {{.name = "empty.txt"}, Folder("folder/"), {.name = "noext"}}};
