@@ -5,6 +5,7 @@
 
 #include "container/container_format.h"
 #include "container/trailer.h"
+#include "engine/format/pe_image.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
@@ -39,9 +40,10 @@ bool AssembleParts(SharedState& state, const ShowMessageFn& showMessage) {
 
   state.ContainerPath = state.TempFolder + u"\\arh.tmp";
   FileStream destination(state.ContainerPath, FileMode::Create);
+  const int64_t exeEnd = engine::DataEnd(*source);
   source->Seek(0, SeekOrigin::Begin);
-  destination.CopyFrom(*source, source->Size());
-  Trailer trailer = ReadTrailer(destination);
+  destination.CopyFrom(*source, exeEnd);
+  Trailer trailer = ReadTrailerAt(destination, destination.Size());
 
   std::set<std::u16string> joined{FoldCase(state.ExePath)};
   for (;;) {
@@ -53,13 +55,15 @@ bool AssembleParts(SharedState& state, const ShowMessageFn& showMessage) {
     if (!chainBroken) {
       source = std::make_unique<FileStream>(partName, FileMode::OpenRead | FileMode::ShareDenyNone);
     }
-    if (chainBroken || source->Size() < static_cast<int64_t>(kTrailerSize)) {
+    const int64_t partEnd = chainBroken ? 0 : engine::DataEnd(*source);
+    if (chainBroken || partEnd < static_cast<int64_t>(kTrailerSize)) {
       showMessage(state.MissingPartsText);
       return false;
     }
     destination.Seek(-static_cast<int64_t>(kTrailerSize), SeekOrigin::End);
-    destination.CopyFrom(*source, source->Size());
-    trailer = ReadTrailer(destination);
+    source->Seek(0, SeekOrigin::Begin);
+    destination.CopyFrom(*source, partEnd);
+    trailer = ReadTrailerAt(destination, destination.Size());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/stream.h"
+#include "tests/support/pe_image_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolmera::container {
@@ -42,6 +43,13 @@ TEST(Trailer, ReadTrailerTakesTheLastSixBytes) {
   EXPECT_TRUE(ReadTrailer(file).Equals("@007@"));
   platform::MemoryStream tiny(Bytes("abc"));
   EXPECT_THROW(ReadTrailer(tiny), EReadError);
+}
+
+// Signing appends a certificate table behind the trailer; the trailer is
+// still found, and the table is not joined into the container.
+TEST(Trailer, SignedExecutableKeepsItsTrailerBeforeTheCertificateTable) {
+  platform::MemoryStream file(testing::SignedPeImage(WithTrailer(Bytes("data"), "@END@"), 64));
+  EXPECT_TRUE(ReadTrailer(file).IsEnd());
 }
 
 TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
@@ -144,6 +152,16 @@ TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
     EXPECT_FALSE(Run()) << c.name;
     EXPECT_EQ(messages_, std::vector<std::string>{"missing"}) << c.name;
   }
+}
+
+TEST_F(AssembleParts, SignedExecutableJoinsWithoutItsCertificateTable) {
+  const auto exe = testing::SignedPeImage(WithTrailer(Bytes("EXE-BYTES"), "@000@"), 72);
+  dir_.Write("Setup.exe", exe);
+  const std::vector<uint8_t> exeData(exe.begin(), exe.end() - 72 - 6);
+  const auto part0 = WithTrailer(Bytes("PART-ZERO"), "@END@");
+  dir_.Write("Setup.000", part0);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Joined(), Concat({exeData, part0}));
 }
 
 TEST_F(AssembleParts, LastPartOfOnlyTheEndMarkerJoins) {
