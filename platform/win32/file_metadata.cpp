@@ -11,6 +11,8 @@ namespace tolmera::platform {
 
 bool MakeDirectory(const std::u16string& path) { return CreateDirectoryW(win32::Wide(path), nullptr) != 0; }
 
+bool RemoveEmptyDirectory(const std::u16string& path) { return RemoveDirectoryW(win32::Wide(path)) != 0; }
+
 bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
   const DWORD found = GetFileAttributesW(win32::Wide(path));
   if (found == INVALID_FILE_ATTRIBUTES) return false;

@@ -61,6 +61,19 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
   if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::SystemErrorText(GetLastError()));
 }
 
+FileStream::FileStream(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {}
+
+std::unique_ptr<FileStream> FileStream::CreateNew(const std::u16string& path) {
+  std::unique_ptr<FileStream> stream(new FileStream(path));
+  stream->handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (stream->handle_->file != INVALID_HANDLE_VALUE) return stream;
+  const DWORD error = GetLastError();
+  // A name held by a file being deleted answers "access denied": taken as well.
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return nullptr;
+  throw EFCreateError(path, win32::SystemErrorText(error));
+}
+
 FileStream::~FileStream() {
   if (handle_ && handle_->file != INVALID_HANDLE_VALUE) CloseHandle(handle_->file);
 }
