@@ -196,10 +196,8 @@ TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) 
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
 
   WizardProcess wizard(Build(entries));
-  HWND window = WalkToDestination(wizard, L"failure");
-  ASSERT_NE(window, nullptr);
-  StartRun(window, L"failure");
-  HWND question = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
+  HWND window = nullptr;
+  HWND question = RunToOverwriteQuestion(wizard, L"failure", window);
   ASSERT_NE(question, nullptr) << "no overwrite question for the existing file";
   ClickControl(question, ids::OverwriteButton1);
   HWND box = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForMessageBox(kFailureText, wait); });

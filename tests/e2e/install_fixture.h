@@ -115,6 +115,15 @@ class InstallE2E : public ::testing::Test {
     if (IsControlVisible(window, ids::kPanelOfPageInstalling)) Screenshot(window, shot + L"-4-installing.png");
   }
 
+  // Walks to the Destination page, starts the run and waits for the first
+  // overwrite question, which it returns; nullptr when any of that fails.
+  HWND RunToOverwriteQuestion(WizardProcess& wizard, const std::wstring& shot, HWND& window) {
+    window = WalkToDestination(wizard, shot);
+    if (window == nullptr) return nullptr;
+    StartRun(window, shot);
+    return WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
+  }
+
   static bool WaitForPage(HWND window, int panel, DWORD timeoutMs = kRunTimeoutMs) {
     return WaitUntil(timeoutMs, [&] { return IsControlVisible(window, panel); });
   }

@@ -170,10 +170,8 @@ TEST_F(RunE2E, FileHeldForASecondIsStillInstalled) {
   std::filesystem::create_directories(dest_);
   std::ofstream(dest_ / "held.dll", std::ios::binary) << "old version";
   WizardProcess wizard(Build(entries));
-  HWND window = WalkToDestination(wizard, L"held-file");
-  ASSERT_NE(window, nullptr);
-  StartRun(window, L"held-file");
-  HWND question = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
+  HWND window = nullptr;
+  HWND question = RunToOverwriteQuestion(wizard, L"held-file", window);
   ASSERT_NE(question, nullptr) << "no overwrite question";
   const HANDLE held = CreateFileW((dest_ / "held.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
