@@ -55,40 +55,50 @@ std::unique_ptr<FileStream> CreateOwnTemporaryFile(const std::u16string& folder,
   throw EFCreateError(folder + u"\\arh.tmp", u"every temporary name is taken");
 }
 
-}  // namespace
-
-AssemblyResult AssembleParts(SharedState& state, const ShowMessageFn& showMessage) {
-  state.TempFolder = platform::TempFolder();
-  auto source = std::make_unique<FileStream>(state.ExePath, FileMode::OpenRead | FileMode::ShareDenyNone);
-  if (state.ExtraParts == 0 && !ReadTrailer(*source).Equals("@000@")) return AssemblyResult::Damaged;
-
-  std::u16string temporaryPath;
-  auto destination = CreateOwnTemporaryFile(state.TempFolder, temporaryPath);
-  state.ContainerPath = state.TempFile = temporaryPath;
+// Copies the executable (open in `source`) and each part its trailers name
+// into `destination`.
+AssemblyResult JoinInto(FileStream& destination, const std::u16string& exePath, std::unique_ptr<FileStream> source) {
   const int64_t exeEnd = engine::DataEnd(*source);
   source->Seek(0, SeekOrigin::Begin);
-  destination->CopyFrom(*source, exeEnd);
-  Trailer trailer = ReadTrailerAt(*destination, destination->Size());
+  destination.CopyFrom(*source, exeEnd);
+  Trailer trailer = ReadTrailerAt(destination, destination.Size());
 
-  std::set<std::u16string> joined{FoldCase(state.ExePath)};
+  std::set<std::u16string> joined{FoldCase(exePath)};
   for (;;) {
     if (trailer.IsEnd()) return AssemblyResult::Joined;
     source.reset();
-    const std::u16string partName = PartFileName(state.ExePath, trailer.PartSuffix());
+    const std::u16string partName = PartFileName(exePath, trailer.PartSuffix());
     if (trailer.Length() > 5 || !joined.insert(FoldCase(partName)).second) return AssemblyResult::Damaged;
     if (!platform::FileExists(partName)) {
-      if (!IsBuilderPartMarker(trailer)) return AssemblyResult::Damaged;
-      showMessage(state.MissingPartsText);
-      return AssemblyResult::PartMissing;
+      return IsBuilderPartMarker(trailer) ? AssemblyResult::PartMissing : AssemblyResult::Damaged;
     }
     source = std::make_unique<FileStream>(partName, FileMode::OpenRead | FileMode::ShareDenyNone);
     const int64_t partEnd = engine::DataEnd(*source);
     if (partEnd < static_cast<int64_t>(kTrailerSize)) return AssemblyResult::Damaged;
-    destination->Seek(-static_cast<int64_t>(kTrailerSize), SeekOrigin::End);
+    destination.Seek(-static_cast<int64_t>(kTrailerSize), SeekOrigin::End);
     source->Seek(0, SeekOrigin::Begin);
-    destination->CopyFrom(*source, partEnd);
-    trailer = ReadTrailerAt(*destination, destination->Size());
+    destination.CopyFrom(*source, partEnd);
+    trailer = ReadTrailerAt(destination, destination.Size());
   }
+}
+
+}  // namespace
+
+JoinedContainer AssembleParts(const std::u16string& exePath, int32_t extraParts, const std::u16string& tempFolder) {
+  JoinedContainer joinedContainer;
+  auto source = std::make_unique<FileStream>(exePath, FileMode::OpenRead | FileMode::ShareDenyNone);
+  if (extraParts == 0 && !ReadTrailer(*source).Equals("@000@")) return joinedContainer;
+
+  auto destination = CreateOwnTemporaryFile(tempFolder, joinedContainer.path);
+  try {
+    joinedContainer.result = JoinInto(*destination, exePath, std::move(source));
+  } catch (...) {
+    // An error leaves no file behind that the caller could not name.
+    destination.reset();
+    platform::RemoveFile(joinedContainer.path);
+    throw;
+  }
+  return joinedContainer;
 }
 
 }  // namespace tolmera::container

@@ -47,7 +47,7 @@ std::u16string FinishedWithErrorsText(int failedFiles) {
          platform::Utf8ToUtf16(std::to_string(failedFiles)) + u".";
 }
 
-TDlgMainController::TDlgMainController(WizardView& view, const container::SharedState& state)
+TDlgMainController::TDlgMainController(WizardView& view, const SharedState& state)
     : view_(view), state_(state) {
   view_.OnClick = [this](Control control) { OnClick(control); };
   view_.OnTimer = [this] { Timer1Timer(); };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "container/shared_state.h"
+#include "wizard/shared_state.h"
 #include "engine/component/zip_archiver.h"
 #include "wizard/view.h"
 
@@ -33,7 +33,7 @@ class TDlgMainController {
   // Connects to the view's clicks and timer, gives ZipArchiver1 its settings
   // and puts the archive's title into the labels that name it. `state` is the
   // start-up sequence's result and must outlive the controller.
-  TDlgMainController(WizardView& view, const container::SharedState& state);
+  TDlgMainController(WizardView& view, const SharedState& state);
   TDlgMainController(const TDlgMainController&) = delete;
   TDlgMainController& operator=(const TDlgMainController&) = delete;
 
@@ -80,7 +80,7 @@ class TDlgMainController {
   void ShowArchiveTitleInLabels();
 
   WizardView& view_;
-  const container::SharedState& state_;
+  const SharedState& state_;
   // From Next on the Destination page until the run has returned: only
   // Cancel is answered meanwhile.
   bool running_ = false;

@@ -18,7 +18,6 @@
 
 namespace tolmera::wizard {
 
-using container::SharedState;
 namespace FileMode = platform::FileMode;
 using platform::FileStream;
 
@@ -85,10 +84,15 @@ void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs,
     // A join that fails, also by an error, ends the program after its
     // message: the window is never used over a half-joined container.
     endProgram = true;
-    const auto result = container::AssembleParts(
-        state, [&](const std::string& text) { view.ShowPlainMessage(From1251(text)); });
-    if (result == container::AssemblyResult::Damaged) throw DamagedInstaller{};
-    if (result == container::AssemblyResult::PartMissing) return;
+    state.TempFolder = platform::TempFolder();
+    const auto joined = container::AssembleParts(state.ExePath, state.ExtraParts, state.TempFolder);
+    state.TempFile = joined.path;
+    if (!joined.path.empty()) state.ContainerPath = joined.path;
+    if (joined.result == container::AssemblyResult::Damaged) throw DamagedInstaller{};
+    if (joined.result == container::AssemblyResult::PartMissing) {
+      view.ShowPlainMessage(From1251(state.MissingPartsText));
+      return;
+    }
     endProgram = false;
     file = std::make_unique<FileStream>(state.ContainerPath, kReadShared);
     // The joined file is this copy's own: its size is where its data ends.

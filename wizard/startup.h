@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "container/shared_state.h"
+#include "wizard/shared_state.h"
 #include "wizard/view.h"
 
 namespace tolmera::wizard {
@@ -24,7 +24,7 @@ inline constexpr char16_t kDamagedInstallerText[] =
 // step ends the sequence there and is shown in the start-up error box; an
 // error or a failure while joining parts also requests the application's end.
 // `assemblyPauseMs` is the pause before joining parts (tests shorten it).
-void FormCreate(container::SharedState& state, WizardView& view, const std::u16string& exePath,
+void FormCreate(SharedState& state, WizardView& view, const std::u16string& exePath,
                 unsigned assemblyPauseMs = 5000);
 
 // The destination folder preset: the folder part of `exePath`, without a

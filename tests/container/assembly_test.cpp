@@ -58,19 +58,16 @@ TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "12"), u"C:\\A\\Setup.12");
 }
 
-// A folder with an executable and its parts; arh.tmp goes to its own temp folder.
+// A folder with an executable and its parts, and a temporary folder of its own.
 class AssembleParts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    state_.ExePath = dir_.Path("Setup.exe");
-    state_.ContainerPath = state_.ExePath;
-    state_.MissingPartsText = "missing";
-  }
   AssemblyResult Run() {
-    return container::AssembleParts(state_, [this](const std::string& text) { messages_.push_back(text); });
+    const auto assembled = container::AssembleParts(dir_.Path("Setup.exe"), extraParts_, temp_.Path());
+    joinedPath_ = assembled.path;
+    return assembled.result;
   }
   std::vector<uint8_t> Joined() {
-    platform::FileStream file(state_.ContainerPath, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    platform::FileStream file(joinedPath_, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
     std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
     file.ReadBuffer(bytes.data(), bytes.size());
     return bytes;
@@ -82,9 +79,8 @@ class AssembleParts : public ::testing::Test {
 
   TempDir dir_;
   TempDir temp_;
-  testing::ScopedTempFolder useTemp_{temp_};
-  SharedState state_;
-  std::vector<std::string> messages_;
+  int32_t extraParts_ = 0;
+  std::u16string joinedPath_;
 };
 
 TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
@@ -96,10 +92,7 @@ TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
   dir_.Write("Setup.001", part1);
 
   ASSERT_EQ(Run(), AssemblyResult::Joined);
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_NE(state_.ContainerPath, state_.ExePath);
-  EXPECT_EQ(state_.ContainerPath.substr(state_.ContainerPath.size() - 8), u"\\arh.tmp");
-  EXPECT_EQ(state_.ContainerPath.substr(0, state_.TempFolder.size()), state_.TempFolder);
+  EXPECT_EQ(joinedPath_, temp_.Path() + u"\\arh.tmp");
   EXPECT_EQ(Joined(), Concat({Cut(exe), Cut(part0), part1}));
 }
 
@@ -108,7 +101,7 @@ TEST_F(AssembleParts, ExtraPartsSkipsTheTrailerCheckAndFollowsItsName) {
   const auto part = WithTrailer(Bytes("SEVEN"), "@END@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.007", part);
-  state_.ExtraParts = 1;
+  extraParts_ = 1;
   ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part}));
 }
@@ -117,25 +110,21 @@ TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsIsDamageWithoutTemporaryFile)
   dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@001@"));
   dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
   EXPECT_EQ(Run(), AssemblyResult::Damaged);
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(state_.ContainerPath, state_.ExePath);
+  EXPECT_TRUE(joinedPath_.empty());
   EXPECT_FALSE(temp_.Exists("arh.tmp"));
-  EXPECT_FALSE(state_.TempFolder.empty());
 }
 
-TEST_F(AssembleParts, MissingPartShowsTheMessageAndKeepsWhatWasJoined) {
+TEST_F(AssembleParts, MissingPartKeepsWhatWasJoined) {
   const auto exe = WithTrailer(Bytes("EXE"), "@000@");
   const auto part0 = WithTrailer(Bytes("ZERO"), "@001@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.000", part0);
   EXPECT_EQ(Run(), AssemblyResult::PartMissing);
-  EXPECT_EQ(messages_, std::vector<std::string>{"missing"});
-  EXPECT_EQ(state_.TempFile, state_.ContainerPath);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part0}));
 }
 
-// A chain that a missing download cannot explain is damage, said by the
-// caller; the missing-part message is for a part named in the builder's form.
+// A chain that a missing download cannot explain is damage; a missing part is
+// only a part named in the builder's form.
 TEST_F(AssembleParts, BrokenChainsAreDamage) {
   struct Case {
     const char* name;
@@ -149,12 +138,10 @@ TEST_F(AssembleParts, BrokenChainsAreDamage) {
       {"a part cut short, data where its trailer was", Bytes("ZERO-AND-SOME-DATA")},
   };
   for (const Case& c : cases) {
-    messages_.clear();
     dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
     dir_.Write("Setup.000", c.part0);
     dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
     EXPECT_EQ(Run(), AssemblyResult::Damaged) << c.name;
-    EXPECT_TRUE(messages_.empty()) << c.name;
   }
 }
 
@@ -166,8 +153,7 @@ TEST_F(AssembleParts, TemporaryNameHeldByAnotherCopyGivesTheNextFreeName) {
   dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
   dir_.Write("Setup.000", WithTrailer(Bytes("ZERO"), "@END@"));
   ASSERT_EQ(Run(), AssemblyResult::Joined);
-  EXPECT_EQ(state_.ContainerPath, state_.TempFolder + u"\\arh-2.tmp");
-  EXPECT_EQ(state_.TempFile, state_.ContainerPath);
+  EXPECT_EQ(joinedPath_, temp_.Path() + u"\\arh-2.tmp");
   EXPECT_EQ(temp_.Read("arh.tmp"), Bytes("the other copy's"));
   EXPECT_EQ(Joined(), Concat({Bytes("EXE"), WithTrailer(Bytes("ZERO"), "@END@")}));
 }

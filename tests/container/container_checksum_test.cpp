@@ -95,11 +95,9 @@ TEST_F(ContainerChecksum, ASplitInstallerIsSealedOverItsPartsAndItsJoinIsIntact)
   WriteContainerChecksum(dir_.Path("Setup.exe"));
 
   TempDir temp;
-  testing::ScopedTempFolder useTemp(temp);
-  SharedState state;
-  state.ExePath = dir_.Path("Setup.exe");
-  ASSERT_EQ(AssembleParts(state, [](const std::string&) {}), AssemblyResult::Joined);
-  platform::FileStream joined(state.ContainerPath, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+  const auto assembled = AssembleParts(dir_.Path("Setup.exe"), 0, temp.Path());
+  ASSERT_EQ(assembled.result, AssemblyResult::Joined);
+  platform::FileStream joined(assembled.path, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
   EXPECT_EQ(VerifyContainerChecksum(joined, 1024, joined.Size()), ChecksumVerdict::Intact);
 }
 

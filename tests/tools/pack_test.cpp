@@ -74,12 +74,9 @@ TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
   }
   EXPECT_FALSE(splitDir.Exists("Setup.003"));
 
-  container::SharedState state;
-  state.ExePath = options_.outputPath;
   TempDir temp;
-  testing::ScopedTempFolder useTemp(temp);
-  const auto joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
-  ASSERT_EQ(joined, container::AssemblyResult::Joined);
+  const auto joined = container::AssembleParts(options_.outputPath, 0, temp.Path());
+  ASSERT_EQ(joined.result, container::AssemblyResult::Joined);
   EXPECT_EQ(temp.Read("arh.tmp"), whole);
 }
 

@@ -47,7 +47,7 @@ class ControllerTest : public ::testing::Test {
 
   TempDir dir_;
   TempDir dest_;
-  container::SharedState state_;
+  wizard::SharedState state_;
   RecordingView view_;
   std::unique_ptr<TDlgMainController> controller_;
 };

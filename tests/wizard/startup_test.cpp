@@ -17,7 +17,6 @@
 namespace tolmera::wizard {
 namespace {
 
-using container::SharedState;
 using testing::Bytes;
 using testing::Concat;
 using testing::TempDir;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tolmera::container {
+namespace tolmera::wizard {
 
 struct SharedState {
   std::u16string ExePath;           // full path of the running executable
@@ -18,4 +18,4 @@ struct SharedState {
   std::u16string TempFile;          // the temporary file this copy created; empty when none
 };
 
-}  // namespace tolmera::container
+}  // namespace tolmera::wizard
