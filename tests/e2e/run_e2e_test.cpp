@@ -103,7 +103,7 @@ TEST_F(RunE2E, DestinationsThatCannotWorkAreSaidOnceBeforeTheRun) {
   const auto fileInPlace = destRoot_.native() / L"occupied";
   std::ofstream(fileInPlace, std::ios::binary) << "a file";
   std::wstring missingDrive;
-  for (wchar_t drive = L'Q'; drive <= L'Y' && missingDrive.empty(); ++drive) {
+  for (wchar_t drive = L'S'; drive <= L'Y' && missingDrive.empty(); ++drive) {
     const std::wstring root = std::wstring(1, drive) + L":\\";
     if (GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) missingDrive = root + L"Программа";
   }
@@ -112,12 +112,15 @@ TEST_F(RunE2E, DestinationsThatCannotWorkAreSaidOnceBeforeTheRun) {
     const wchar_t* name;
     std::wstring field, box;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {L"empty", L"", kEmptyDestination},
       {L"file-in-place", fileInPlace.wstring(), NoAccess(fileInPlace.wstring())},
       {L"below-a-file", fileInPlace.wstring() + L"\\sub", NoAccess(fileInPlace.wstring() + L"\\sub")},
       {L"missing-drive", missingDrive, NoAccess(missingDrive)},
   };
+  // Drive R: on a read-only mount, when the Windows test stage could make one.
+  const std::wstring readOnly = L"R:\\Программа";
+  if (GetDriveTypeW(L"R:\\") != DRIVE_NO_ROOT_DIR) cases.push_back({L"read-only-mount", readOnly, NoAccess(readOnly)});
   WizardProcess wizard(Build({{.name = "a.txt", .data = test::Bytes("a")}}));
   HWND window = WalkToDestination(wizard, L"destination-checks");
   ASSERT_NE(window, nullptr);
@@ -137,6 +140,7 @@ TEST_F(RunE2E, DestinationsThatCannotWorkAreSaidOnceBeforeTheRun) {
   }
   EXPECT_EQ(ReadFileBytes(fileInPlace), test::Bytes("a file"));
   EXPECT_EQ(GetFileAttributesW(missingDrive.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(readOnly.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(std::filesystem::exists(installerDir_.native() / "a.txt"));
 }
 
