@@ -4,6 +4,7 @@
 #include <span>
 
 #include "container/short_string.h"
+#include "platform/byte_reader.h"
 
 namespace tolmera::container {
 
@@ -43,9 +44,9 @@ bool TContainerHeader::IsValidHeaderStart(const uint8_t* bytes) {
 }
 
 int32_t TContainerHeader::ExtraParts() const {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes_[HeaderField::ExtraParts + i]) << (8 * i);
-  return static_cast<int32_t>(value);
+  platform::ByteReader reader(bytes_);
+  reader.seek(HeaderField::ExtraParts);
+  return static_cast<int32_t>(reader.u32());
 }
 
 std::string TContainerHeader::ArchiveName() const {

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/byte_reader.h"
+
 namespace tolmera::container {
 
 std::string ReadShortString(std::span<const uint8_t> field) {
-  if (field.empty()) return {};
-  const size_t length = std::min<size_t>(field[0], field.size() - 1);
-  return std::string(reinterpret_cast<const char*>(field.data() + 1), length);
+  platform::ByteReader reader(field);
+  // A length byte beyond the field's room counts as the room.
+  const size_t length = std::min<size_t>(reader.u8(), reader.remaining());
+  const auto text = reader.bytes(length);
+  return std::string(text.begin(), text.end());
 }
 
 void WriteShortString(std::span<uint8_t> field, std::string_view text) {

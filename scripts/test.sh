@@ -28,7 +28,12 @@ for stage in "${stages[@]}"; do
       scripts/build.sh windows
       (
         source scripts/lib/wine.sh
-        trap wine_stop EXIT
+        readonly_mount=""
+        release() {
+          if [[ -n "$readonly_mount" ]]; then umount "$readonly_mount" 2>/dev/null || true; fi
+          wine_stop
+        }
+        trap release EXIT
         wine_start --display
         # Drive E: as removable media for the end-to-end tests (an installer
         # run from it); the prefix's server restarts to read the drive type.
@@ -36,6 +41,17 @@ for stage in "${stages[@]}"; do
         mkdir -p "$removable"
         ln -sfn "$removable" "$WINEPREFIX/dosdevices/e:"
         wine reg add 'HKLM\Software\Wine\Drives' /v e: /d floppy /f >/dev/null 2>&1
+        # Drive R: on a read-only mount, where the system allows a bind mount
+        # (root): a destination there cannot be written. Without it the test
+        # case is left out.
+        readonly_dir="$(dirname "$WINEPREFIX")/readonly"
+        mkdir -p "$readonly_dir"
+        if mount --bind "$readonly_dir" "$readonly_dir" 2>/dev/null; then
+          readonly_mount="$readonly_dir"
+          if mount -o remount,bind,ro "$readonly_dir" 2>/dev/null; then
+            ln -sfn "$readonly_dir" "$WINEPREFIX/dosdevices/r:"
+          fi
+        fi
         wineserver -k || true; wineserver -w
         rm -rf artifacts/e2e
         # One Wine process tree at a time: the end-to-end tests share the

@@ -4,7 +4,7 @@
 
 namespace tolmera::wizard {
 
-void ApplyLanguage(const container::TLanguageBlock& block, container::SharedState& state, WizardView& view) {
+void ApplyLanguage(const container::TLanguageBlock& block, SharedState& state, WizardView& view) {
   const container::TLanguageBlock texts = block;  // a private copy
   auto slot = [&](int index) { return From1251(texts.Slot(index)); };
   const std::u16string title = From1251(state.ArchiveTitle);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "container/container_format.h"
-#include "container/shared_state.h"
+#include "wizard/shared_state.h"
 #include "wizard/view.h"
 
 namespace tolmera::wizard {
@@ -29,6 +29,6 @@ inline constexpr char16_t kLineBreak[] = u"\n\r";
 // ApplyLanguage: needs state.ArchiveTitle and the language dialog. Sets the
 // dialog's Label1, buttons and caption, state.MissingPartsText (slot 8, even
 // when empty), Label33 and Label26.
-void ApplyLanguage(const container::TLanguageBlock& block, container::SharedState& state, WizardView& view);
+void ApplyLanguage(const container::TLanguageBlock& block, SharedState& state, WizardView& view);
 
 }  // namespace tolmera::wizard

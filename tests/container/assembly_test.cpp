@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/stream.h"
+#include "tests/support/pe_image_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolmera::container {
@@ -44,25 +45,29 @@ TEST(Trailer, ReadTrailerTakesTheLastSixBytes) {
   EXPECT_THROW(ReadTrailer(tiny), EReadError);
 }
 
+// Signing appends a certificate table behind the trailer; the trailer is
+// still found, and the table is not joined into the container.
+TEST(Trailer, SignedExecutableKeepsItsTrailerBeforeTheCertificateTable) {
+  platform::MemoryStream file(testing::SignedPeImage(WithTrailer(Bytes("data"), "@END@"), 64));
+  EXPECT_TRUE(ReadTrailer(file).IsEnd());
+}
+
 TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "000"), u"C:\\A\\Setup.000");
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup", "000"), u"C:\\A\\Se000");
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "12"), u"C:\\A\\Setup.12");
 }
 
-// A folder with an executable and its parts; arh.tmp goes to its own temp folder.
+// A folder with an executable and its parts, and a temporary folder of its own.
 class AssembleParts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    state_.ExePath = dir_.Path("Setup.exe");
-    state_.ContainerPath = state_.ExePath;
-    state_.MissingPartsText = "missing";
-  }
-  bool Run() {
-    return container::AssembleParts(state_, [this](const std::string& text) { messages_.push_back(text); });
+  AssemblyResult Run() {
+    const auto assembled = container::AssembleParts(dir_.Path("Setup.exe"), extraParts_, temp_.Path());
+    joinedPath_ = assembled.path;
+    return assembled.result;
   }
   std::vector<uint8_t> Joined() {
-    platform::FileStream file(state_.ContainerPath, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    platform::FileStream file(joinedPath_, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
     std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
     file.ReadBuffer(bytes.data(), bytes.size());
     return bytes;
@@ -74,9 +79,8 @@ class AssembleParts : public ::testing::Test {
 
   TempDir dir_;
   TempDir temp_;
-  testing::ScopedTempFolder useTemp_{temp_};
-  SharedState state_;
-  std::vector<std::string> messages_;
+  int32_t extraParts_ = 0;
+  std::u16string joinedPath_;
 };
 
 TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
@@ -87,11 +91,8 @@ TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
   dir_.Write("Setup.000", part0);
   dir_.Write("Setup.001", part1);
 
-  ASSERT_TRUE(Run());
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_NE(state_.ContainerPath, state_.ExePath);
-  EXPECT_EQ(state_.ContainerPath.substr(state_.ContainerPath.size() - 8), u"\\arh.tmp");
-  EXPECT_EQ(state_.ContainerPath.substr(0, state_.TempFolder.size()), state_.TempFolder);
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
+  EXPECT_EQ(joinedPath_, temp_.Path() + u"\\arh.tmp");
   EXPECT_EQ(Joined(), Concat({Cut(exe), Cut(part0), part1}));
 }
 
@@ -100,32 +101,31 @@ TEST_F(AssembleParts, ExtraPartsSkipsTheTrailerCheckAndFollowsItsName) {
   const auto part = WithTrailer(Bytes("SEVEN"), "@END@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.007", part);
-  state_.ExtraParts = 1;
-  ASSERT_TRUE(Run());
+  extraParts_ = 1;
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part}));
 }
 
-TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsFailsSilentlyWithoutTemporaryFile) {
+TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsIsDamageWithoutTemporaryFile) {
   dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@001@"));
   dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
-  EXPECT_FALSE(Run());
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(state_.ContainerPath, state_.ExePath);
+  EXPECT_EQ(Run(), AssemblyResult::Damaged);
+  EXPECT_TRUE(joinedPath_.empty());
   EXPECT_FALSE(temp_.Exists("arh.tmp"));
-  EXPECT_FALSE(state_.TempFolder.empty());
 }
 
-TEST_F(AssembleParts, MissingPartShowsTheMessageAndKeepsWhatWasJoined) {
+TEST_F(AssembleParts, MissingPartKeepsWhatWasJoined) {
   const auto exe = WithTrailer(Bytes("EXE"), "@000@");
   const auto part0 = WithTrailer(Bytes("ZERO"), "@001@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.000", part0);
-  EXPECT_FALSE(Run());
-  EXPECT_EQ(messages_, std::vector<std::string>{"missing"});
+  EXPECT_EQ(Run(), AssemblyResult::PartMissing);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part0}));
 }
 
-TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
+// A chain that a missing download cannot explain is damage; a missing part is
+// only a part named in the builder's form.
+TEST_F(AssembleParts, BrokenChainsAreDamage) {
   struct Case {
     const char* name;
     std::vector<uint8_t> part0;
@@ -135,22 +135,44 @@ TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
       {"a trailer naming the executable", WithTrailer(Bytes("ZERO"), "@exe@")},
       {"a part shorter than its trailer", Bytes("@END")},
       {"a trailer whose length byte exceeds 5", Concat({Bytes("ZERO"), {9, '@', '0', '0', '1', '@'}})},
+      {"a part cut short, data where its trailer was", Bytes("ZERO-AND-SOME-DATA")},
   };
   for (const Case& c : cases) {
-    messages_.clear();
     dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
     dir_.Write("Setup.000", c.part0);
     dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
-    EXPECT_FALSE(Run()) << c.name;
-    EXPECT_EQ(messages_, std::vector<std::string>{"missing"}) << c.name;
+    EXPECT_EQ(Run(), AssemblyResult::Damaged) << c.name;
   }
+}
+
+// A second copy of the program joins into a file of its own and leaves the
+// first copy's file as it was.
+TEST_F(AssembleParts, TemporaryNameHeldByAnotherCopyGivesTheNextFreeName) {
+  temp_.Write("arh.tmp", Bytes("the other copy's"));
+  std::filesystem::create_directory(temp_.native() / "arh-1.tmp");
+  dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
+  dir_.Write("Setup.000", WithTrailer(Bytes("ZERO"), "@END@"));
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
+  EXPECT_EQ(joinedPath_, temp_.Path() + u"\\arh-2.tmp");
+  EXPECT_EQ(temp_.Read("arh.tmp"), Bytes("the other copy's"));
+  EXPECT_EQ(Joined(), Concat({Bytes("EXE"), WithTrailer(Bytes("ZERO"), "@END@")}));
+}
+
+TEST_F(AssembleParts, SignedExecutableJoinsWithoutItsCertificateTable) {
+  const auto exe = testing::SignedPeImage(WithTrailer(Bytes("EXE-BYTES"), "@000@"), 72);
+  dir_.Write("Setup.exe", exe);
+  const std::vector<uint8_t> exeData(exe.begin(), exe.end() - 72 - 6);
+  const auto part0 = WithTrailer(Bytes("PART-ZERO"), "@END@");
+  dir_.Write("Setup.000", part0);
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
+  EXPECT_EQ(Joined(), Concat({exeData, part0}));
 }
 
 TEST_F(AssembleParts, LastPartOfOnlyTheEndMarkerJoins) {
   const auto exe = WithTrailer(Bytes("EXE"), "@000@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.000", WithTrailer({}, "@END@"));
-  ASSERT_TRUE(Run());
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(Joined(), WithTrailer(Bytes("EXE"), "@END@"));
 }
 

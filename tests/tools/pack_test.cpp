@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "container/assembly.h"
+#include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/trailer.h"
 #include "platform/file_stream.h"
@@ -40,7 +41,14 @@ TEST_F(BuildInstallerTest, OneFileInstallerIsStubThenContainerAroundTheZip) {
                                 container::ContainerLead("app.zip", container::RussianLanguageBlock(),
                                                          container::OneFileRecord{"hello.txt", 5}),
                                 OneFileZip(), Bytes("\x05@END@")});
-  EXPECT_EQ(installer, expected);
+  // The same bytes, but for the container checksum the builder records last.
+  auto withoutChecksum = installer;
+  const size_t record = 2048 + container::kChecksumRecordOffset;
+  std::fill_n(withoutChecksum.begin() + record, 20, 0);
+  EXPECT_EQ(withoutChecksum, expected);
+  platform::MemoryStream sealed(installer);
+  EXPECT_EQ(container::VerifyContainerChecksum(sealed, 2048, static_cast<int64_t>(installer.size())),
+            container::ChecksumVerdict::Intact);
   EXPECT_FALSE(dir_.Exists("Setup.exe.tmp"));
 
   platform::MemoryStream stream(installer);
@@ -66,12 +74,9 @@ TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
   }
   EXPECT_FALSE(splitDir.Exists("Setup.003"));
 
-  container::SharedState state;
-  state.ExePath = options_.outputPath;
   TempDir temp;
-  testing::ScopedTempFolder useTemp(temp);
-  const bool joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
-  ASSERT_TRUE(joined);
+  const auto joined = container::AssembleParts(options_.outputPath, 0, temp.Path());
+  ASSERT_EQ(joined.result, container::AssemblyResult::Joined);
   EXPECT_EQ(temp.Read("arh.tmp"), whole);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/container_builder.h"
+#include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/russian_language.h"
 #include "platform/file_stream.h"
@@ -176,6 +177,7 @@ void BuildInstaller(const PackOptions& options) {
     out.WriteBuffer(trailer.data(), trailer.size());
   }
   outputs.Commit();
+  container::WriteContainerChecksum(options.outputPath);
 }
 
 }  // namespace tolmera::pack

@@ -120,18 +120,13 @@ void ReadOnlyArchive::Open(const std::u16string& path) {
 }
 
 std::u16string ReadOnlyArchive::JoinParts(const std::u16string& installerPath, int32_t extraParts) {
-  container::SharedState state;
-  state.ExePath = installerPath;
-  state.ExtraParts = extraParts;
-  state.MissingPartsText = "the installer's part files are incomplete";
-  std::string missing;
-  const bool joined = container::AssembleParts(state, [&](const std::string& text) { missing = text; });
-  if (!state.ContainerPath.empty() && state.ContainerPath != installerPath) joinedFile_ = state.ContainerPath;
-  if (!joined) {
-    throw Exception(missing.empty() ? u"the installer's part files cannot be joined"
-                                    : platform::CodePageToUtf16(missing, platform::kCodePage1251));
+  const auto joined = container::AssembleParts(installerPath, extraParts, platform::TempFolder());
+  joinedFile_ = joined.path;
+  if (joined.result == container::AssemblyResult::PartMissing) {
+    throw Exception(u"the installer's part files are incomplete");
   }
-  return state.ContainerPath;
+  if (joined.result != container::AssemblyResult::Joined) throw Exception(u"the installer's part files cannot be joined");
+  return joined.path;
 }
 
 }  // namespace tolmera::unzip

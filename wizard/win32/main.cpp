@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include "container/shared_state.h"
+#include "wizard/shared_state.h"
 #include "platform/filesystem.h"
 #include "wizard/controller.h"
 #include "wizard/startup.h"
@@ -58,7 +58,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   TDlgMain window(instance, title);
   if (!window.Handle()) return 1;
 
-  tolmera::container::SharedState state;
+  tolmera::wizard::SharedState state;
   tolmera::wizard::FormCreate(state, window, exePath);
   // The controller takes the window's clicks and timer from here on.
   TDlgMainController controller(window, state);
