@@ -115,6 +115,7 @@ std::vector<std::string> ExtractWithEngine(const fs::path& archive, const fs::pa
   TZipArchiver zip{u"ZipArchiver1"};
   zip.FileName = EnginePath(archive);
   zip.BaseDir = EnginePath(destination);
+  zip.TreatAsSingleVolume = true;
   zip.SetPassword(password);
   zip.OnProcessFileFailure = [&](TZFBaseArchiver&, const std::u16string& name, TZFProcessOperation, int32_t,
                                  int32_t, const std::u16string&, TZFAction& action) {

@@ -1,0 +1,150 @@
+// Installers ready for signing: a valid PE checksum, and a length that is a
+// multiple of 8, so that signing appends the certificate table right behind
+// the container and DataEnd finds the trailer where the builder put it.
+// Signing itself runs osslsigncode with a certificate made at test time
+// (skipped when osslsigncode or openssl is missing).
+#include <gtest/gtest.h>
+
+#include "engine/format/pe_image.h"
+#include "platform/file_stream.h"
+#include "tests/engine/write/write_test_support.h"
+#include "tests/support/shell.h"
+#include "tools/pack/installer_builder.h"
+#include "tools/pack/pe_checksum.h"
+
+namespace tolmera::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::write_test::EnginePath;
+using testing::HaveTool;
+using testing::RunShell;
+using testing::TempDir;
+
+void Put(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A small but complete x86-64 PE image: DOS and PE headers, a PE32+ optional
+// header with its 16 data directories (the security one empty), one 512-byte
+// section. Its CheckSum field lies at 0x98 + 64.
+std::vector<uint8_t> SignablePeImage() {
+  std::vector<uint8_t> image(0x400, 0);
+  image[0] = 'M', image[1] = 'Z';
+  Put(image, 0x3C, 0x80, 4);
+  const size_t coff = 0x84, optional = 0x98, section = optional + 240;
+  Put(image, 0x80, 0x00004550, 4);  // "PE\0\0"
+  Put(image, coff + 0, 0x8664, 2);
+  Put(image, coff + 2, 1, 2);
+  Put(image, coff + 16, 240, 2);
+  Put(image, coff + 18, 0x0022, 2);
+  Put(image, optional + 0, 0x20B, 2);
+  Put(image, optional + 4, 0x200, 4);
+  Put(image, optional + 16, 0x1000, 4);
+  Put(image, optional + 20, 0x1000, 4);
+  Put(image, optional + 24, 0x140000000ull, 8);
+  Put(image, optional + 32, 0x1000, 4);
+  Put(image, optional + 36, 0x200, 4);
+  Put(image, optional + 40, 6, 2);
+  Put(image, optional + 48, 6, 2);
+  Put(image, optional + 56, 0x2000, 4);
+  Put(image, optional + 60, 0x200, 4);
+  Put(image, optional + 68, 2, 2);  // GUI
+  Put(image, optional + 72, 0x100000, 8);
+  Put(image, optional + 80, 0x1000, 8);
+  Put(image, optional + 88, 0x100000, 8);
+  Put(image, optional + 96, 0x1000, 8);
+  Put(image, optional + 108, 16, 4);
+  const char name[8] = ".text";
+  std::copy(name, name + 8, image.begin() + section);
+  Put(image, section + 8, 0x200, 4);
+  Put(image, section + 12, 0x1000, 4);
+  Put(image, section + 16, 0x200, 4);
+  Put(image, section + 20, 0x200, 4);
+  Put(image, section + 36, 0x60000020, 4);
+  image[0x200] = 0xC3;  // ret
+  return image;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+class SigningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_.Write("stub.exe", SignablePeImage());
+    items_ = {{"readme.txt", testing::Bytes("read me\n")},
+              {"Документы/"},
+              {"Документы/Отчёт.txt", engine::write_test::Noise(300000)},
+              {"empty/"}};
+    engine::write_test::MakeTree(source_.native(), items_);
+    options_.stubPath = out_.Path("stub.exe");
+    options_.sourceFolder = EnginePath(source_.native());
+    options_.outputPath = out_.Path("Setup.exe");
+  }
+  TempDir source_;
+  TempDir out_;
+  PackOptions options_;
+  std::vector<engine::write_test::TreeItem> items_;
+};
+
+TEST_F(SigningTest, InstallerCarriesAValidPeChecksum) {
+  BuildInstaller(options_);
+  platform::FileStream installer(out_.Path("Setup.exe"), platform::FileMode::OpenRead);
+  const auto image = engine::ReadPeImage(installer);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->checksumFieldOffset, 0x98 + 64);
+  const auto bytes = out_.Read("Setup.exe");
+  const uint32_t stored = bytes[0xD8] | bytes[0xD9] << 8 | bytes[0xDA] << 16 | uint32_t{bytes[0xDB]} << 24;
+  EXPECT_EQ(stored, PeChecksum(installer, image->checksumFieldOffset));
+  EXPECT_NE(stored, 0u);
+  if (!HaveTool("osslsigncode")) return;
+  // osslsigncode prints "Calculated PE checksum" only when the stored one differs.
+  const auto report = RunShell("osslsigncode verify -in " + Quoted(out_.native() / "Setup.exe") + " 2>&1; true");
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->find("PE checksum"), std::string::npos) << *report;
+  EXPECT_EQ(report->find("Calculated PE checksum"), std::string::npos) << *report;
+}
+
+TEST_F(SigningTest, SignedOneFileAndSplitInstallersKeepTheirContainerBeforeTheSignature) {
+  if (!HaveTool("osslsigncode") || !HaveTool("openssl")) GTEST_SKIP() << "osslsigncode or openssl missing";
+  TempDir keys;
+  ASSERT_TRUE(RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Tolmera-Test -keyout " +
+                       Quoted(keys.native() / "key.pem") + " -out " + Quoted(keys.native() / "cert.pem") +
+                       " >/dev/null 2>&1"));
+  for (const int64_t split : {int64_t{0}, int64_t{100003}}) {
+    SCOPED_TRACE(split == 0 ? "one file" : "split");
+    options_.splitSize = split;
+    BuildInstaller(options_);
+    const fs::path unsigned_ = out_.native() / "Setup.exe", signed_ = out_.native() / "Signed.exe";
+    fs::remove(signed_);
+    ASSERT_TRUE(RunShell("osslsigncode sign -certs " + Quoted(keys.native() / "cert.pem") + " -key " +
+                         Quoted(keys.native() / "key.pem") + " -in " + Quoted(unsigned_) + " -out " +
+                         Quoted(signed_) + " >/dev/null 2>&1"));
+    const auto verified = RunShell("osslsigncode verify -CAfile " + Quoted(keys.native() / "cert.pem") + " -in " +
+                                   Quoted(signed_) + " 2>&1");
+    ASSERT_TRUE(verified);
+    EXPECT_NE(verified->find("Signature verification: ok"), std::string::npos) << *verified;
+
+    // The certificate table starts right where the unsigned installer ended.
+    const auto before = testing::ReadFileBytes(unsigned_);
+    const auto after = testing::ReadFileBytes(signed_);
+    EXPECT_EQ(before.size() % 8, 0u);
+    platform::FileStream file(EnginePath(signed_), platform::FileMode::OpenRead);
+    const auto image = engine::ReadPeImage(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->certificateOffset, before.size());
+    EXPECT_EQ(engine::DataEnd(file, image), static_cast<int64_t>(before.size()));
+    ASSERT_GT(after.size(), before.size());
+    const std::string trailer(after.begin() + static_cast<ptrdiff_t>(before.size()) - 6,
+                              after.begin() + static_cast<ptrdiff_t>(before.size()));
+    EXPECT_EQ(trailer, split == 0 ? "\x05@END@" : "\x05@000@");
+    if (split == 0) {
+      TempDir installed;
+      EXPECT_TRUE(engine::write_test::ExtractWithEngine(signed_, installed.native()).empty());
+      engine::write_test::ExpectTree(installed.native(), items_, true);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolmera::pack
