@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/codec/zlib_errors.h"
 
@@ -46,8 +47,10 @@ void TZFPieceDeflater::Compress(std::span<const uint8_t> dictionary, std::span<c
   out.resize(produced);
 }
 
-uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength) {
-  return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
+uint32_t Crc32Combine(uint32_t first, uint32_t second, uint32_t secondLength) {
+  // zlib's z_off_t is 32 bits wide on Windows.
+  if (secondLength > 0x7FFFFFFF) throw std::length_error("Crc32Combine: the second piece is too long");
+  return static_cast<uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
 }
 
 }  // namespace tolmera::engine

@@ -42,7 +42,7 @@ class TZFPieceDeflater {
 };
 
 // The CRC-32 of two pieces joined, from the CRC-32 of each and the second's
-// length.
-uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength);
+// length, which must be below 2 GiB (std::length_error otherwise).
+uint32_t Crc32Combine(uint32_t first, uint32_t second, uint32_t secondLength);
 
 }  // namespace tolmera::engine

@@ -181,7 +181,7 @@ class Packer {
                         whole ? std::optional<uint64_t>(result.packed.size()) : std::nullopt);
       state.crc32 = result.crc32;
     } else {
-      state.crc32 = Crc32Combine(state.crc32, result.crc32, job.inputSize);
+      state.crc32 = Crc32Combine(state.crc32, result.crc32, static_cast<uint32_t>(job.inputSize));
     }
     state.size += job.inputSize;
     writer_.WriteData(result.packed);
