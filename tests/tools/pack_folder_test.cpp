@@ -8,6 +8,7 @@
 #include "tests/container/container_test_data.h"
 #include "tests/engine/write/write_test_support.h"
 #include "tests/support/zip_writer.h"
+#include "tests/tools/folder_pack_fixture.h"
 #include "tools/pack/installer_builder.h"
 #include "tools/pack/pack_options.h"
 
@@ -27,17 +28,9 @@ std::vector<std::string> Listing(const fs::path& folder) {
   return names;
 }
 
-class PackFolderTest : public ::testing::Test {
+class PackFolderTest : public FolderPackTest {
  protected:
-  void SetUp() override {
-    out_.Write("stub.exe", testing::MinimalPeImage(2048));
-    options_.stubPath = out_.Path("stub.exe");
-    options_.sourceFolder = EnginePath(source_.native());
-    options_.outputPath = out_.Path("Setup.exe");
-  }
-  TempDir source_;
-  TempDir out_;
-  PackOptions options_;
+  PackFolderTest() : FolderPackTest(testing::MinimalPeImage(2048)) {}
 };
 
 TEST_F(PackFolderTest, InstallerHoldsTheWholeFolder) {

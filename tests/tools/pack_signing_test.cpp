@@ -9,6 +9,7 @@
 #include "platform/file_stream.h"
 #include "tests/engine/write/write_test_support.h"
 #include "tests/support/shell.h"
+#include "tests/tools/folder_pack_fixture.h"
 #include "tools/pack/installer_builder.h"
 #include "tools/pack/pe_checksum.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::write_test::EnginePath;
+using engine::write_test::Quoted;
 using testing::HaveTool;
 using testing::RunShell;
 using testing::TempDir;
@@ -66,24 +68,16 @@ std::vector<uint8_t> SignablePeImage() {
   return image;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-class SigningTest : public ::testing::Test {
+class SigningTest : public FolderPackTest {
  protected:
+  SigningTest() : FolderPackTest(SignablePeImage()) {}
   void SetUp() override {
-    out_.Write("stub.exe", SignablePeImage());
     items_ = {{"readme.txt", testing::Bytes("read me\n")},
               {"Документы/"},
               {"Документы/Отчёт.txt", engine::write_test::Noise(300000)},
               {"empty/"}};
     engine::write_test::MakeTree(source_.native(), items_);
-    options_.stubPath = out_.Path("stub.exe");
-    options_.sourceFolder = EnginePath(source_.native());
-    options_.outputPath = out_.Path("Setup.exe");
   }
-  TempDir source_;
-  TempDir out_;
-  PackOptions options_;
   std::vector<engine::write_test::TreeItem> items_;
 };
 

@@ -21,8 +21,6 @@ using testing::HaveTool;
 using testing::RunShell;
 using testing::TempDir;
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
 TEST(ManyFiles, TwentyThousandSmallFilesComeBackWhole) {
   TempDir source, work, out;
   std::vector<TreeItem> items;
@@ -81,8 +79,12 @@ TEST(Zip64, FiveGiBSparseFileAndSeventyThousandEntries) {
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, "70003 5368709120 True True\n");
   }
-  if (HaveTool("unzip")) EXPECT_TRUE(RunShell("unzip -tqq " + Quoted(archive)));
-  if (HaveTool("7z")) EXPECT_TRUE(RunShell("7z t -bd -bso0 " + Quoted(archive)));
+  if (HaveTool("unzip")) {
+    EXPECT_TRUE(RunShell("unzip -tqq " + Quoted(archive)));
+  }
+  if (HaveTool("7z")) {
+    EXPECT_TRUE(RunShell("7z t -bd -bso0 " + Quoted(archive)));
+  }
   // Our reader, decoding into a stream that keeps nothing.
   const auto ours = RunShell(std::string(TOLMERA_UNZIP_PATH) + " -tq " + Quoted(archive));
   EXPECT_TRUE(ours);

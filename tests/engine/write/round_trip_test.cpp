@@ -15,8 +15,6 @@ using testing::HaveTool;
 using testing::RunShell;
 using testing::TempDir;
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
 // Python's view of the central directory: one line per entry,
 // "name|method|flags|external attributes|Y-M-D h:m:s|extra hex".
 std::vector<std::string> PythonListing(const fs::path& archive) {

@@ -135,6 +135,8 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
 void ExpectTree(const fs::path& extracted, const std::vector<TreeItem>& items, bool times,
                 const std::function<bool(const TreeItem&)>& only) {
   for (const TreeItem& item : items) {

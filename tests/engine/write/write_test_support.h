@@ -60,4 +60,7 @@ void ExpectTree(const fs::path& extracted, const std::vector<TreeItem>& items, b
 
 bool IsAscii(const std::string& text);
 
+// `path` in single quotes, for a shell command.
+std::string Quoted(const fs::path& path);
+
 }  // namespace tolmera::engine::write_test
