@@ -44,6 +44,7 @@ struct TZFArchiveWriter::Entry {
   uint32_t crc32 = 0;
   uint64_t size = 0;
   uint64_t packed = 0;          // data bytes before encryption
+  uint64_t announcedPacked = 0; // what a final local header says of them
   uint64_t headerOffset = 0;    // of the local header, from the archive's start
   int64_t headerPosition = 0;   // of the local header in the stream
   int64_t dataPosition = 0;     // of the cipher header or the data
@@ -112,6 +113,7 @@ void TZFArchiveWriter::BeginFile(const TZFSourceItem& file, uint16_t method, std
       break;
   }
   WriteLocalHeader(*entry);
+  entry->announcedPacked = entry->packed;
   if (entry->cipher) {
     const std::vector<uint8_t> header = entry->cipher->Header();
     out_.WriteBuffer(header.data(), header.size());
@@ -145,7 +147,7 @@ void TZFArchiveWriter::EndFile(uint32_t crc32, uint64_t size) {
     const std::vector<uint8_t> trailer = entry.cipher->Trailer();
     out_.WriteBuffer(trailer.data(), trailer.size());
   }
-  if (entry.headerFinal && (entry.crc32 != crc32 || entry.size != size)) {
+  if (entry.headerFinal && (entry.crc32 != crc32 || entry.size != size || entry.packed != entry.announcedPacked)) {
     throw std::logic_error("an entry's data differs from what its local header announced");
   }
   entry.crc32 = crc32;

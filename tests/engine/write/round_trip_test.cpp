@@ -120,6 +120,24 @@ TEST_F(RoundTrip, InfoZipExtractsEverythingWithTimes) {
   ASSERT_TRUE(RunShell("unzip -tq " + Quoted(Archive())));
 }
 
+// ZIP64 only where a value needs it: none in an archive of small files.
+TEST_F(RoundTrip, SmallArchiveHasNoZip64Records) {
+  PackFolder(source_.native(), Archive());
+  const auto bytes = testing::ReadFileBytes(Archive());
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("PK\x06\x06"), std::string::npos) << "ZIP64 end record";
+  EXPECT_EQ(text.find("PK\x06\x07"), std::string::npos) << "ZIP64 locator";
+  // Every central header's extra area holds no 0x0001 block.
+  for (size_t at = text.find("PK\x01\x02"); at != std::string::npos; at = text.find("PK\x01\x02", at + 4)) {
+    const size_t nameLength = bytes[at + 28] | bytes[at + 29] << 8;
+    const size_t extraLength = bytes[at + 30] | bytes[at + 31] << 8;
+    for (size_t block = at + 46 + nameLength; block + 4 <= at + 46 + nameLength + extraLength;
+         block += 4 + (bytes[block + 2] | bytes[block + 3] << 8)) {
+      EXPECT_NE(bytes[block] | bytes[block + 1] << 8, 0x0001) << "ZIP64 block at " << at;
+    }
+  }
+}
+
 TEST_F(RoundTrip, SameFolderGivesTheSameBytesWhateverTheThreads) {
   TZFPackSettings one;
   one.threads = 1;
