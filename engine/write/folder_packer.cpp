@@ -47,13 +47,13 @@ struct FileState {
   std::optional<uint32_t> announcedCrc;  // known before the data: the traditional cipher's pre-pass
 };
 
-PieceResult CompressPiece(int level, const Buffer& dictionary, Buffer& input, bool whole, bool last) {
+// `deflater` is the running thread's own, made on its first piece.
+PieceResult CompressPiece(std::unique_ptr<TZFPieceDeflater>& deflater, int level, const Buffer& dictionary,
+                          Buffer& input, bool whole, bool last) {
   PieceResult result;
   result.crc32 = Crc32(input.data(), input.size());
   if (level > 0 && !input.empty()) {
-    thread_local std::unique_ptr<TZFPieceDeflater> deflater;
-    thread_local int deflaterLevel = -1;
-    if (deflaterLevel != level) deflater = std::make_unique<TZFPieceDeflater>(level), deflaterLevel = level;
+    if (!deflater) deflater = std::make_unique<TZFPieceDeflater>(level);
     deflater->Compress(dictionary, input, last, result.packed);
     result.method = kMethodDeflated;
     // A whole file that does not shrink is stored.
@@ -74,6 +74,7 @@ class Packer {
         progress_(progress),
         writer_(out, settings.write),
         pool_(settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency())) {
+    deflaters_.resize(pool_.Threads());
     for (const TZFSourceItem& item : items) total_ += item.size;
   }
 
@@ -132,16 +133,16 @@ class Packer {
       auto input = std::make_shared<Buffer>(static_cast<size_t>(std::min<uint64_t>(kPackPieceSize, item.size - offset)));
       ReadExactly(*file, item, input->data(), input->size());
       const bool last = piece + 1 == pieces;
-      auto task = std::make_shared<std::packaged_task<PieceResult()>>(
-          [level = settings_.level, dictionary, input, whole = pieces == 1, last] {
-            return CompressPiece(level, *dictionary, *input, whole, last);
+      auto task = std::make_shared<std::packaged_task<PieceResult(unsigned)>>(
+          [this, level = settings_.level, dictionary, input, whole = pieces == 1, last](unsigned thread) {
+            return CompressPiece(deflaters_[thread], level, *dictionary, *input, whole, last);
           });
       Job job{index, piece == 0, last, input->size(), task->get_future()};
       if (!last && settings_.level > 0) {
         const size_t keep = std::min(input->size(), kDeflateWindowSize);
         dictionary = std::make_shared<Buffer>(input->end() - static_cast<ptrdiff_t>(keep), input->end());
       }
-      pool_.Submit([task] { (*task)(); });
+      pool_.Submit([task](unsigned thread) { (*task)(thread); });
       Push(std::move(job));
     }
   }
@@ -218,7 +219,8 @@ class Packer {
   uint64_t pendingBytes_ = 0;
   uint64_t done_ = 0;
   uint64_t total_ = 0;
-  TZFWorkerPool pool_;  // last: its threads end before the jobs they fill
+  std::vector<std::unique_ptr<TZFPieceDeflater>> deflaters_;  // one per thread of the pool
+  TZFWorkerPool pool_;  // last: its threads end before the jobs and deflaters they use
 };
 
 }  // namespace

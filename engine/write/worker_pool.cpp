@@ -5,7 +5,7 @@
 namespace tolmera::engine {
 
 TZFWorkerPool::TZFWorkerPool(unsigned threads) {
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this] { Run(); });
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this, i] { Run(i); });
 }
 
 TZFWorkerPool::~TZFWorkerPool() {
@@ -18,7 +18,7 @@ TZFWorkerPool::~TZFWorkerPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void TZFWorkerPool::Submit(std::function<void()> task) {
+void TZFWorkerPool::Submit(std::function<void(unsigned)> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -26,9 +26,9 @@ void TZFWorkerPool::Submit(std::function<void()> task) {
   ready_.notify_one();
 }
 
-void TZFWorkerPool::Run() {
+void TZFWorkerPool::Run(unsigned thread) {
   for (;;) {
-    std::function<void()> task;
+    std::function<void(unsigned)> task;
     {
       std::unique_lock lock(mutex_);
       ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
@@ -36,7 +36,7 @@ void TZFWorkerPool::Run() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    task();
+    task(thread);
   }
 }
 

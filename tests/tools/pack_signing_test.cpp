@@ -23,6 +23,8 @@ using testing::HaveTool;
 using testing::RunShell;
 using testing::TempDir;
 
+constexpr uint16_t kReadShared = platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone;
+
 void Put(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -83,11 +85,12 @@ class SigningTest : public FolderPackTest {
 
 TEST_F(SigningTest, InstallerCarriesAValidPeChecksum) {
   BuildInstaller(options_);
-  platform::FileStream installer(out_.Path("Setup.exe"), platform::FileMode::OpenRead);
+  const auto bytes = out_.Read("Setup.exe");
+  ASSERT_GT(bytes.size(), 0x400u);
+  platform::FileStream installer(out_.Path("Setup.exe"), kReadShared);
   const auto image = engine::ReadPeImage(installer);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->checksumFieldOffset, 0x98 + 64);
-  const auto bytes = out_.Read("Setup.exe");
   const uint32_t stored = bytes[0xD8] | bytes[0xD9] << 8 | bytes[0xDA] << 16 | uint32_t{bytes[0xDB]} << 24;
   EXPECT_EQ(stored, PeChecksum(installer, image->checksumFieldOffset));
   EXPECT_NE(stored, 0u);
@@ -123,7 +126,7 @@ TEST_F(SigningTest, SignedOneFileAndSplitInstallersKeepTheirContainerBeforeTheSi
     const auto before = testing::ReadFileBytes(unsigned_);
     const auto after = testing::ReadFileBytes(signed_);
     EXPECT_EQ(before.size() % 8, 0u);
-    platform::FileStream file(EnginePath(signed_), platform::FileMode::OpenRead);
+    platform::FileStream file(EnginePath(signed_), kReadShared);
     const auto image = engine::ReadPeImage(file);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->certificateOffset, before.size());

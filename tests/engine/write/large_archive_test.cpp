@@ -22,9 +22,14 @@ using testing::RunShell;
 using testing::TempDir;
 
 TEST(ManyFiles, TwentyThousandSmallFilesComeBackWhole) {
+#ifdef _WIN32
+  constexpr int kFiles = 2000;  // files are slow to make under Wine
+#else
+  constexpr int kFiles = 20000;
+#endif
   TempDir source, work, out;
   std::vector<TreeItem> items;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < kFiles; ++i) {
     const std::string folder = "d" + std::to_string(i / 100) + "/";
     if (i % 100 == 0) items.push_back({folder});
     items.push_back({folder + "f" + std::to_string(i) + ".txt", Noise(static_cast<size_t>(i % 300), i)});

@@ -77,7 +77,7 @@ TEST_F(RoundTrip, PythonSeesNamesFlagsMethodsAttributesAndTimes) {
   std::vector<std::string> names;
   for (const auto& line : lines) names.push_back(line.substr(0, line.find('|')));
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(names.size(), items_.size() + 39);  // the deep path's further folders
+  EXPECT_EQ(names.size(), items_.size() + kDeepLevels - 1);  // the deep path's further folders
   for (const TreeItem& item : items_) {
     ASSERT_TRUE(byName.count(item.name)) << item.name;
     const auto& f = byName[item.name];

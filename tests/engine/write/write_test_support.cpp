@@ -44,7 +44,7 @@ std::vector<uint8_t> Noise(size_t count, uint32_t seed) {
 
 std::vector<TreeItem> MixedTree() {
   std::string deep;
-  for (int level = 1; level <= 40; ++level) deep += "level" + std::to_string(level) + "/";
+  for (int level = 1; level <= kDeepLevels; ++level) deep += "level" + std::to_string(level) + "/";
   return {
       {"empty.txt"},
       {"empty folder/"},
@@ -96,9 +96,11 @@ void MakeTree(const fs::path& root, const std::vector<TreeItem>& items) {
 #endif
     platform::SetFileAttributesOf(EnginePath(path), attributes);
   }
-  // Folders last: writing their files changed their times.
+  // Folders last: writing their files changed their times. (The Windows
+  // runtime cannot set a folder's time; the tests compare files' times.)
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_directory()) fs::last_write_time(entry.path(), When());
+    std::error_code ignored;
+    if (entry.is_directory()) fs::last_write_time(entry.path(), When(), ignored);
   }
 }
 

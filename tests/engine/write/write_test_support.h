@@ -27,6 +27,14 @@ struct TreeItem {
   bool hidden = false;  // also set as the Windows attribute (POSIX: the name starts with a dot)
 };
 
+// Folders above the deep path's file: the Windows build stays below the
+// 260-character path limit of the runtime's own file functions.
+#ifdef _WIN32
+inline constexpr int kDeepLevels = 12;
+#else
+inline constexpr int kDeepLevels = 40;
+#endif
+
 // The fixture every round trip uses: empty files and folders, Cyrillic, CJK
 // and emoji names, a deep path, read-only and hidden files, a file deflated
 // in several pieces, one that does not shrink in several pieces, and a
