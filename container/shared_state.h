@@ -15,6 +15,7 @@ struct SharedState {
   std::u16string ContainerPath;     // ExePath, or the joined temporary file; empty without container
   int32_t ExtraParts = 0;           // the header field of that name
   std::u16string TempFolder;        // the system's temporary folder, set when parts were joined
+  std::u16string TempFile;          // the temporary file this copy created; empty when none
 };
 
 }  // namespace tolmera::container

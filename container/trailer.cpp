@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "container/container_format.h"
+#include "engine/format/pe_image.h"
 #include "platform/errors.h"
 
 namespace tolmera::container {
@@ -19,13 +20,14 @@ std::string Trailer::PartSuffix() const {
   return std::string(reinterpret_cast<const char*>(bytes.data()) + 2, length - 2);
 }
 
-Trailer ReadTrailer(platform::Stream& file) {
+Trailer ReadTrailerAt(platform::Stream& file, int64_t dataEnd) {
   Trailer trailer;
-  const int64_t size = file.Size();
-  if (size < static_cast<int64_t>(kTrailerSize)) throw EReadError();
-  file.Seek(size - static_cast<int64_t>(kTrailerSize), platform::SeekOrigin::Begin);
+  if (dataEnd < static_cast<int64_t>(kTrailerSize)) throw EReadError();
+  file.Seek(dataEnd - static_cast<int64_t>(kTrailerSize), platform::SeekOrigin::Begin);
   file.ReadBuffer(trailer.bytes.data(), trailer.bytes.size());
   return trailer;
 }
+
+Trailer ReadTrailer(platform::Stream& file) { return ReadTrailerAt(file, engine::DataEnd(file)); }
 
 }  // namespace tolmera::container

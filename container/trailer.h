@@ -24,7 +24,12 @@ struct Trailer {
   std::string PartSuffix() const;
 };
 
-// Reads the file's last 6 bytes. Throws EReadError when the file is shorter.
+// Reads the 6 bytes before `dataEnd`. Throws EReadError when fewer precede it.
+Trailer ReadTrailerAt(platform::Stream& file, int64_t dataEnd);
+
+// Reads the 6 bytes before the end of the file's data (engine::DataEnd): a
+// signed installer's certificate table, appended behind the trailer, is not
+// read as its trailer.
 Trailer ReadTrailer(platform::Stream& file);
 
 }  // namespace tolmera::container

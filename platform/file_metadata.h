@@ -21,6 +21,8 @@ constexpr uint32_t Archive = 0x20;
 
 // Creates one folder (its parent must exist); false when it could not.
 bool MakeDirectory(const std::u16string& path);
+// Removes an empty folder; false when it could not.
+bool RemoveEmptyDirectory(const std::u16string& path);
 
 // The attributes of the file or folder `path`; false when nothing of that
 // name exists. POSIX reports Directory for a folder, ReadOnly for a file its

@@ -30,6 +30,11 @@ class FileStream : public Stream {
   // On POSIX the share part is not enforced.
   FileStream(const std::u16string& path, uint16_t mode);
   ~FileStream() override;
+
+  // Creates `path` for reading and writing, shared with nobody, only if no
+  // file or folder of that name exists: nullptr when one does. Throws
+  // EFCreateError for any other failure.
+  static std::unique_ptr<FileStream> CreateNew(const std::u16string& path);
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
@@ -49,6 +54,7 @@ class FileStream : public Stream {
 
  private:
   struct Handle;
+  explicit FileStream(const std::u16string& path);
   std::u16string path_;
   std::unique_ptr<Handle> handle_;
 };

@@ -6,6 +6,7 @@
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
+#include "wizard/destination_probe.h"
 #include "wizard/startup.h"
 #include "wizard/texts.h"
 
@@ -35,6 +36,16 @@ void ReplaceAll(std::u16string& text, std::u16string_view placeholder, const std
 }  // namespace
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+std::u16string NoAccessText(const std::u16string& folder) {
+  return u"Нет доступа к папке «" + folder +
+         u"». Выберите другую папку или запустите установку от имени администратора.";
+}
+
+std::u16string FinishedWithErrorsText(int failedFiles) {
+  return u"Установка завершена с ошибками: не удалось создать файлов: " +
+         platform::Utf8ToUtf16(std::to_string(failedFiles)) + u".";
+}
 
 TDlgMainController::TDlgMainController(WizardView& view, const container::SharedState& state)
     : view_(view), state_(state) {
@@ -87,6 +98,7 @@ void TDlgMainController::ShowArchiveTitleInLabels() {
 }
 
 void TDlgMainController::OnClick(Control control) {
+  if (running_ && control != Control::BtnCancel) return;
   switch (control) {
     case Control::btnNext: btnNextClick(); break;
     case Control::BtnBack: BtnBackClick(); break;
@@ -111,10 +123,12 @@ void TDlgMainController::ShowPage(Page page) {
       if (view_.IsChecked(Control::RadioButton2)) view_.SetEnabled(Control::btnNext, false);
       break;
     case Page::Destination:
+      view_.SetVisible(Control::btnDone, false);
       break;
     case Page::Installing:
       view_.SetVisible(Control::BtnBack, false);
       view_.SetVisible(Control::btnNext, false);
+      view_.SetVisible(Control::btnDone, false);
       break;
     case Page::Finish:
       view_.SetVisible(Control::BtnBack, false);
@@ -126,12 +140,27 @@ void TDlgMainController::ShowPage(Page page) {
 
 void TDlgMainController::btnNextClick() {
   if (view_.ActivePage() == Page::Destination) {
+    if (!DestinationCanWork()) return;
+    running_ = true;
     view_.SetProgress(0);
     view_.SetTimerEnabled(true, 1);
     ShowPage(Page::Installing);
     return;
   }
   ShowPage(Neighbour(view_.ActivePage(), +1));
+}
+
+bool TDlgMainController::DestinationCanWork() {
+  const std::u16string folder = view_.Text(Control::EndDirEdit);
+  if (folder.empty()) {
+    view_.ShowWarning(kEmptyDestinationText);
+    return false;
+  }
+  if (!DestinationIsWritable(folder)) {
+    view_.ShowWarning(NoAccessText(folder));
+    return false;
+  }
+  return true;
 }
 
 void TDlgMainController::BtnBackClick() { ShowPage(Neighbour(view_.ActivePage(), -1)); }
@@ -175,31 +204,32 @@ bool TDlgMainController::AskPasswordIfEncrypted() {
 void TDlgMainController::Timer1Timer() {
   view_.SetTimerEnabled(false);
   RunFailed = false;
+  FailedFiles = 0;
   ZipArchiver1.BaseDir = view_.Text(Control::EndDirEdit);
   ZipArchiver1.FileName = state_.ContainerPath;
   ZipArchiver1.SetPassword("");
+  bool finished = false;
   try {
     // Read-only: a missing file is an error, never a new archive.
     ZipArchiver1.Open(platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
-    if (!AskPasswordIfEncrypted()) {
-      ZipArchiver1.Close();
-      ReturnToDestination();
-      return;
+    if (AskPasswordIfEncrypted()) {
+      engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
+      finished = true;
     }
-    engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
   } catch (...) {
     // Any error of the run is silent; a joined temporary file stays for a retry.
-    ZipArchiver1.Close();
-    ReturnToDestination();
-    return;
   }
   ZipArchiver1.Close();
-  if (RunFailed) {
-    // Left only now that the run has returned: no second run can start inside it.
+  running_ = false;
+  // The pages change only now that the run has returned: the Finish page
+  // means every file was handled, and no second run can start inside this one.
+  if (!finished || RunFailed) {
     ReturnToDestination();
     return;
   }
-  if (JoinedContainer()) platform::RemoveFile(JoinedFilePath());
+  RemoveOwnTemporaryFile();
+  if (FailedFiles > 0) view_.SetText(Control::Label41, FinishedWithErrorsText(FailedFiles));
+  ShowPage(Page::Finish);
 }
 
 void TDlgMainController::ReturnToDestination() {
@@ -211,7 +241,6 @@ void TDlgMainController::ReturnToDestination() {
 void TDlgMainController::ZipArchiver1OverallProgress(double progress, bool& /*cancel*/) {
   view_.SetProgress(RoundHalfEven(progress));
   view_.ProcessMessages();
-  if (view_.Progress() == 100 && !RunFailed) ShowPage(Page::Finish);
 }
 
 void TDlgMainController::ZipArchiver1Password(std::string& /*newPassword*/, bool& skipFile) {
@@ -227,16 +256,18 @@ void TDlgMainController::ZipArchiver1ConfirmOverwrite(const std::u16string& sour
   confirm = view_.AskOverwrite(destFileName, sourceFileName) == 6;
 }
 
-void TDlgMainController::ZipArchiver1ProcessFileFailure() { view_.ShowFailureBox(kFileFailureText); }
-
-bool TDlgMainController::JoinedContainer() const {
-  return !state_.TempFolder.empty() && state_.ContainerPath == JoinedFilePath();
+void TDlgMainController::ZipArchiver1ProcessFileFailure() {
+  ++FailedFiles;
+  view_.ShowFailureBox(kFileFailureText);
 }
 
-std::u16string TDlgMainController::JoinedFilePath() const { return state_.TempFolder + u"\\arh.tmp"; }
-
-void TDlgMainController::ApplicationEnds() {
-  if (JoinedContainer()) platform::RemoveFile(JoinedFilePath());
+void TDlgMainController::RemoveOwnTemporaryFile() {
+  // Once only: after its removal the name may belong to another copy's file.
+  if (state_.TempFile.empty() || temporaryFileRemoved_) return;
+  platform::RemoveFile(state_.TempFile);
+  temporaryFileRemoved_ = true;
 }
+
+void TDlgMainController::ApplicationEnds() { RemoveOwnTemporaryFile(); }
 
 }  // namespace tolmera::wizard

@@ -16,6 +16,14 @@ namespace tolmera::wizard {
 inline constexpr char16_t kFileFailureText[] =
     u"Некоторые файлы не были созданы.\n\rЗакройте все программы и повторите установку.";
 inline constexpr char16_t kWrongPasswordText[] = u"Неверный пароль";
+// Said when Next is clicked on the Destination page with an empty field.
+inline constexpr char16_t kEmptyDestinationText[] = u"Укажите папку для установки.";
+
+// Said when the destination folder cannot be created or written.
+std::u16string NoAccessText(const std::u16string& folder);
+// Shown on the Finish page in place of the installed-text after a run in
+// which `failedFiles` files could not be created.
+std::u16string FinishedWithErrorsText(int failedFiles);
 
 // Ties go to the even neighbour (99.5 gives 100, 98.5 gives 98).
 int RoundHalfEven(double value);
@@ -55,14 +63,17 @@ class TDlgMainController {
 
   engine::TZipArchiver ZipArchiver1{u"ZipArchiver1"};
   bool RunFailed = false;
+  // Files of the current run that could not be created.
+  int FailedFiles = 0;
 
  private:
   void OnClick(Control control);
   // After a run that did not finish: the Destination page with Back and Next.
   void ReturnToDestination();
-  // True when the start-up joined parts into a temporary file.
-  bool JoinedContainer() const;
-  std::u16string JoinedFilePath() const;
+  // False, after saying why, when the destination field cannot take a run.
+  bool DestinationCanWork();
+  // Removes the temporary file this copy joined, once.
+  void RemoveOwnTemporaryFile();
   // Asks for the password when an entry of the open archive is encrypted;
   // false when the user cancels.
   bool AskPasswordIfEncrypted();
@@ -70,6 +81,10 @@ class TDlgMainController {
 
   WizardView& view_;
   const container::SharedState& state_;
+  // From Next on the Destination page until the run has returned: only
+  // Cancel is answered meanwhile.
+  bool running_ = false;
+  bool temporaryFileRemoved_ = false;
 };
 
 }  // namespace tolmera::wizard

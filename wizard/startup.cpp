@@ -1,15 +1,18 @@
 #include "wizard/startup.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "container/assembly.h"
 #include "container/header_search.h"
 #include "container/trailer.h"
+#include "engine/format/pe_image.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
+#include "wizard/installer_check.h"
 #include "wizard/language.h"
 #include "wizard/texts.h"
 
@@ -28,12 +31,38 @@ std::u16string FileNamePart(const std::u16string& path) {
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-// Steps 4 to 16; errors propagate to FormCreate. Sets `endProgram` when the
-// joining of parts failed; the caller requests the end after any message.
+// The container is cut or altered: said once, and the program ends.
+struct DamagedInstaller {};
+
+constexpr auto kCheckWindowDelay = std::chrono::milliseconds(500);
+
+// The check of the whole container; its window appears only once the check
+// has taken longer than half a second.
+bool CheckContainer(platform::Stream& file, const SharedState& state, int64_t dataEnd, WizardView& view) {
+  const auto start = std::chrono::steady_clock::now();
+  bool shown = false;
+  const bool whole = ContainerIsWhole(file, state.ContainerPath, state.HeaderPos, dataEnd, [&](int percent) {
+    if (!shown && std::chrono::steady_clock::now() - start < kCheckWindowDelay) return;
+    shown = true;
+    view.ShowCheckProgress(percent);
+  });
+  if (shown) view.CloseCheckProgress();
+  return whole;
+}
+
+// Steps 4 to 16, with the check of the container before the window is shown;
+// errors propagate to FormCreate. Sets `endProgram` when the program must end
+// after the sequence (a failed join); the caller requests the end after any message.
 void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs, bool& endProgram) {
   auto file = std::make_unique<FileStream>(state.ExePath, kReadShared);
-  const auto found = container::FindContainerHeader(*file, container::ContainerSearchStart(*file));
-  if (!found) return;
+  const int64_t imageEnd = container::ContainerSearchStart(*file);
+  const auto found = container::FindContainerHeader(*file, imageEnd);
+  if (!found) {
+    // Data behind the image but no whole header: a download cut inside it.
+    // Only a bare stub keeps the design-time texts.
+    if (engine::DataEnd(*file) > imageEnd) throw DamagedInstaller{};
+    return;
+  }
 
   state.HeaderPos = static_cast<int32_t>(found->position);
   state.ArchiveTitle = container::StripExtension(found->header.ArchiveName());
@@ -43,16 +72,29 @@ void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs,
   state.ContainerPath = state.ExePath;
   state.ExtraParts = found->header.ExtraParts();
 
-  if (!container::ReadTrailer(*file).IsEnd()) {
+  int64_t dataEnd = 0;
+  const container::Trailer trailer = container::ReadTrailer(*file);
+  if (trailer.IsEnd()) {
+    dataEnd = engine::DataEnd(*file);
+  } else {
+    // A one-file installer whose trailer names no first part is damaged; no
+    // reason to wait for parts that cannot come.
+    if (state.ExtraParts == 0 && !trailer.Equals("@000@")) throw DamagedInstaller{};
     file.reset();
     platform::SleepMilliseconds(assemblyPauseMs);
     // A join that fails, also by an error, ends the program after its
     // message: the window is never used over a half-joined container.
     endProgram = true;
-    endProgram = !container::AssembleParts(
+    const auto result = container::AssembleParts(
         state, [&](const std::string& text) { view.ShowPlainMessage(From1251(text)); });
+    if (result == container::AssemblyResult::Damaged) throw DamagedInstaller{};
+    if (result == container::AssemblyResult::PartMissing) return;
+    endProgram = false;
     file = std::make_unique<FileStream>(state.ContainerPath, kReadShared);
+    // The joined file is this copy's own: its size is where its data ends.
+    dataEnd = file->Size();
   }
+  if (!CheckContainer(*file, state, dataEnd, view)) throw DamagedInstaller{};
 
   std::array<uint8_t, container::kHeaderSize> bytes;
   file->Seek(state.HeaderPos, platform::SeekOrigin::Begin);
@@ -89,6 +131,9 @@ void FormCreate(SharedState& state, WizardView& view, const std::u16string& exeP
   bool endProgram = false;
   try {
     RunSequence(state, view, assemblyPauseMs, endProgram);
+  } catch (const DamagedInstaller&) {
+    view.ShowStartupError(kDamagedInstallerText);
+    endProgram = true;
   } catch (const Exception& error) {
     view.ShowStartupError(error.Message());
   } catch (const std::exception& error) {

@@ -80,6 +80,16 @@ class WizardView {
   // caption, an OK button (the missing-part message, the wrong password).
   virtual void ShowPlainMessage(const std::u16string& text) = 0;
 
+  // The installer check's small window: the application's title as caption,
+  // "Проверка файла установки…" and a progress bar. Each call shows it (the
+  // first creates it) with the bar at `percent` and lets it repaint.
+  virtual void ShowCheckProgress(int percent) = 0;
+  // Removes the check's window when it was shown; nothing otherwise.
+  virtual void CloseCheckProgress() = 0;
+  // A warning box: `text`, the application's title as caption, OK, owned by
+  // the window, the warning icon.
+  virtual void ShowWarning(const std::u16string& text) = 0;
+
   // Requests the end of the application: it ends when control returns to its
   // message loop, and the window is closed.
   virtual void RequestTerminate() = 0;

@@ -14,6 +14,8 @@ namespace tolmera::platform {
 
 bool MakeDirectory(const std::u16string& path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
 
+bool RemoveEmptyDirectory(const std::u16string& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
+
 bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
   struct stat st {};
   if (::stat(NativePath(path).c_str(), &st) != 0) return false;

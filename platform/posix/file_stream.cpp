@@ -62,6 +62,16 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
   }
 }
 
+FileStream::FileStream(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {}
+
+std::unique_ptr<FileStream> FileStream::CreateNew(const std::u16string& path) {
+  std::unique_ptr<FileStream> stream(new FileStream(path));
+  stream->handle_->fd = ::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (stream->handle_->fd >= 0) return stream;
+  if (errno == EEXIST) return nullptr;
+  throw EFCreateError(DisplayPath(path), ErrnoText(errno));
+}
+
 FileStream::~FileStream() {
   if (handle_ && handle_->fd >= 0) ::close(handle_->fd);
 }

@@ -9,22 +9,28 @@
 
 namespace tolmera::platform {
 
-bool MakeDirectory(const std::u16string& path) { return CreateDirectoryW(win32::Wide(path), nullptr) != 0; }
+bool MakeDirectory(const std::u16string& path) {
+  return CreateDirectoryW(win32::ApiPath(path).c_str(), nullptr) != 0;
+}
+
+bool RemoveEmptyDirectory(const std::u16string& path) {
+  return RemoveDirectoryW(win32::ApiPath(path).c_str()) != 0;
+}
 
 bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
-  const DWORD found = GetFileAttributesW(win32::Wide(path));
+  const DWORD found = GetFileAttributesW(win32::ApiPath(path).c_str());
   if (found == INVALID_FILE_ATTRIBUTES) return false;
   attributes = found;
   return true;
 }
 
 bool SetFileAttributesOf(const std::u16string& path, uint32_t attributes) {
-  return SetFileAttributesW(win32::Wide(path), attributes) != 0;
+  return SetFileAttributesW(win32::ApiPath(path).c_str(), attributes) != 0;
 }
 
 bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(win32::Wide(path), &found);
+  const HANDLE search = FindFirstFileW(win32::ApiPath(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   FILETIME local;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/win32/sharing_retry.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -50,15 +51,33 @@ DWORD AccessFlags(uint16_t mode) {
 
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
+  const std::wstring apiPath = win32::ApiPath(path);
   if (mode == FileMode::Create) {
-    handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A file being replaced may be held for a moment by a scanner.
+    win32::RetryWhileShared([&] {
+      handle_->file = CreateFileW(apiPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      return handle_->file != INVALID_HANDLE_VALUE;
+    });
     if (handle_->file == INVALID_HANDLE_VALUE) throw EFCreateError(path, win32::SystemErrorText(GetLastError()));
     return;
   }
-  handle_->file = CreateFileW(win32::Wide(path), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
+  handle_->file = CreateFileW(apiPath.c_str(), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::SystemErrorText(GetLastError()));
+}
+
+FileStream::FileStream(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {}
+
+std::unique_ptr<FileStream> FileStream::CreateNew(const std::u16string& path) {
+  std::unique_ptr<FileStream> stream(new FileStream(path));
+  stream->handle_->file = CreateFileW(win32::ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (stream->handle_->file != INVALID_HANDLE_VALUE) return stream;
+  const DWORD error = GetLastError();
+  // A name held by a file being deleted answers "access denied": taken as well.
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return nullptr;
+  throw EFCreateError(path, win32::SystemErrorText(error));
 }
 
 FileStream::~FileStream() {

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/win32/sharing_retry.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -35,19 +36,31 @@ std::u16string TempFolder() {
 }
 
 bool FileExists(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(win32::Wide(path));
+  const DWORD attributes = GetFileAttributesW(win32::ApiPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool DirectoryExists(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(win32::Wide(path));
+  const DWORD attributes = GetFileAttributesW(win32::ApiPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFile(const std::u16string& path) { return DeleteFileW(win32::Wide(path)) != 0; }
+bool RemoveFile(const std::u16string& path) { return DeleteFileW(win32::ApiPath(path).c_str()) != 0; }
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
-  return MoveFileExW(win32::Wide(from), win32::Wide(to), MOVEFILE_REPLACE_EXISTING) != 0;
+  const std::wstring source = win32::ApiPath(from), target = win32::ApiPath(to);
+  // A file being replaced may be held for a moment by a scanner. Replacing a
+  // held file is refused as "access denied", as is replacing a read-only one
+  // or a folder: only a plain file's refusal is taken as held.
+  return win32::RetryWhileShared([&] {
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool plainFile = attributes != INVALID_FILE_ATTRIBUTES &&
+                           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    SetLastError(error == ERROR_ACCESS_DENIED && plainFile ? ERROR_SHARING_VIOLATION : error);
+    return false;
+  });
 }
 
 std::u16string FindFileIgnoringCase(const std::u16string& path) {
@@ -60,7 +73,7 @@ namespace {
 // empty when the system cannot tell. The path need not exist.
 std::u16string VolumeRoot(const std::u16string& path) {
   wchar_t root[MAX_PATH + 1];
-  if (GetVolumePathNameW(win32::Wide(path), root, MAX_PATH + 1)) return win32::FromWide(root, wcslen(root));
+  if (GetVolumePathNameW(win32::ApiPath(path).c_str(), root, MAX_PATH + 1)) return win32::FromWide(root, wcslen(root));
   if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2) + u"\\";
   return {};
 }
@@ -80,7 +93,7 @@ bool IsRemovableDrive(const std::u16string& path) {
 
 int64_t FreeDiskSpace(const std::u16string& path) {
   ULARGE_INTEGER available{};
-  if (GetDiskFreeSpaceExW(win32::Wide(FolderPart(path)), &available, nullptr, nullptr)) {
+  if (GetDiskFreeSpaceExW(win32::ApiPath(FolderPart(path)).c_str(), &available, nullptr, nullptr)) {
     return static_cast<int64_t>(available.QuadPart);
   }
   const std::u16string root = VolumeRoot(path);

@@ -16,6 +16,13 @@ inline std::u16string FromWide(const wchar_t* text, size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// `path` as the wide file API should get it. A path longer than a folder
+// may be (247 characters; files allow 259) takes the "\\?\" form, made
+// absolute and normalised first because that form is taken literally ("\\?\UNC\"
+// for a network path); shorter paths and paths already in that form stay.
+// Works on systems without the long-path opt-in too.
+std::wstring ApiPath(const std::u16string& path);
+
 // The system's own text for `error` (GetLastError), without the final line break.
 std::u16string SystemErrorText(DWORD error);
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/stream.h"
+#include "tests/support/pe_image_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolmera::container {
@@ -44,6 +45,13 @@ TEST(Trailer, ReadTrailerTakesTheLastSixBytes) {
   EXPECT_THROW(ReadTrailer(tiny), EReadError);
 }
 
+// Signing appends a certificate table behind the trailer; the trailer is
+// still found, and the table is not joined into the container.
+TEST(Trailer, SignedExecutableKeepsItsTrailerBeforeTheCertificateTable) {
+  platform::MemoryStream file(testing::SignedPeImage(WithTrailer(Bytes("data"), "@END@"), 64));
+  EXPECT_TRUE(ReadTrailer(file).IsEnd());
+}
+
 TEST(PartFileName, DropsTheLastThreeCharactersWhateverTheyAre) {
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup.exe", "000"), u"C:\\A\\Setup.000");
   EXPECT_EQ(PartFileName(u"C:\\A\\Setup", "000"), u"C:\\A\\Se000");
@@ -58,7 +66,7 @@ class AssembleParts : public ::testing::Test {
     state_.ContainerPath = state_.ExePath;
     state_.MissingPartsText = "missing";
   }
-  bool Run() {
+  AssemblyResult Run() {
     return container::AssembleParts(state_, [this](const std::string& text) { messages_.push_back(text); });
   }
   std::vector<uint8_t> Joined() {
@@ -87,7 +95,7 @@ TEST_F(AssembleParts, JoinsEachPieceLessItsTrailerAndTheLastWhole) {
   dir_.Write("Setup.000", part0);
   dir_.Write("Setup.001", part1);
 
-  ASSERT_TRUE(Run());
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_TRUE(messages_.empty());
   EXPECT_NE(state_.ContainerPath, state_.ExePath);
   EXPECT_EQ(state_.ContainerPath.substr(state_.ContainerPath.size() - 8), u"\\arh.tmp");
@@ -101,14 +109,14 @@ TEST_F(AssembleParts, ExtraPartsSkipsTheTrailerCheckAndFollowsItsName) {
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.007", part);
   state_.ExtraParts = 1;
-  ASSERT_TRUE(Run());
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part}));
 }
 
-TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsFailsSilentlyWithoutTemporaryFile) {
+TEST_F(AssembleParts, OtherTrailerWithoutExtraPartsIsDamageWithoutTemporaryFile) {
   dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@001@"));
   dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
-  EXPECT_FALSE(Run());
+  EXPECT_EQ(Run(), AssemblyResult::Damaged);
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(state_.ContainerPath, state_.ExePath);
   EXPECT_FALSE(temp_.Exists("arh.tmp"));
@@ -120,12 +128,15 @@ TEST_F(AssembleParts, MissingPartShowsTheMessageAndKeepsWhatWasJoined) {
   const auto part0 = WithTrailer(Bytes("ZERO"), "@001@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.000", part0);
-  EXPECT_FALSE(Run());
+  EXPECT_EQ(Run(), AssemblyResult::PartMissing);
   EXPECT_EQ(messages_, std::vector<std::string>{"missing"});
+  EXPECT_EQ(state_.TempFile, state_.ContainerPath);
   EXPECT_EQ(Joined(), Concat({Cut(exe), part0}));
 }
 
-TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
+// A chain that a missing download cannot explain is damage, said by the
+// caller; the missing-part message is for a part named in the builder's form.
+TEST_F(AssembleParts, BrokenChainsAreDamage) {
   struct Case {
     const char* name;
     std::vector<uint8_t> part0;
@@ -135,22 +146,47 @@ TEST_F(AssembleParts, BrokenChainsStopWithTheMissingPartMessage) {
       {"a trailer naming the executable", WithTrailer(Bytes("ZERO"), "@exe@")},
       {"a part shorter than its trailer", Bytes("@END")},
       {"a trailer whose length byte exceeds 5", Concat({Bytes("ZERO"), {9, '@', '0', '0', '1', '@'}})},
+      {"a part cut short, data where its trailer was", Bytes("ZERO-AND-SOME-DATA")},
   };
   for (const Case& c : cases) {
     messages_.clear();
     dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
     dir_.Write("Setup.000", c.part0);
     dir_.Write("Setup.001", WithTrailer(Bytes("ONE"), "@END@"));
-    EXPECT_FALSE(Run()) << c.name;
-    EXPECT_EQ(messages_, std::vector<std::string>{"missing"}) << c.name;
+    EXPECT_EQ(Run(), AssemblyResult::Damaged) << c.name;
+    EXPECT_TRUE(messages_.empty()) << c.name;
   }
+}
+
+// A second copy of the program joins into a file of its own and leaves the
+// first copy's file as it was.
+TEST_F(AssembleParts, TemporaryNameHeldByAnotherCopyGivesTheNextFreeName) {
+  temp_.Write("arh.tmp", Bytes("the other copy's"));
+  std::filesystem::create_directory(temp_.native() / "arh-1.tmp");
+  dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
+  dir_.Write("Setup.000", WithTrailer(Bytes("ZERO"), "@END@"));
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
+  EXPECT_EQ(state_.ContainerPath, state_.TempFolder + u"\\arh-2.tmp");
+  EXPECT_EQ(state_.TempFile, state_.ContainerPath);
+  EXPECT_EQ(temp_.Read("arh.tmp"), Bytes("the other copy's"));
+  EXPECT_EQ(Joined(), Concat({Bytes("EXE"), WithTrailer(Bytes("ZERO"), "@END@")}));
+}
+
+TEST_F(AssembleParts, SignedExecutableJoinsWithoutItsCertificateTable) {
+  const auto exe = testing::SignedPeImage(WithTrailer(Bytes("EXE-BYTES"), "@000@"), 72);
+  dir_.Write("Setup.exe", exe);
+  const std::vector<uint8_t> exeData(exe.begin(), exe.end() - 72 - 6);
+  const auto part0 = WithTrailer(Bytes("PART-ZERO"), "@END@");
+  dir_.Write("Setup.000", part0);
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
+  EXPECT_EQ(Joined(), Concat({exeData, part0}));
 }
 
 TEST_F(AssembleParts, LastPartOfOnlyTheEndMarkerJoins) {
   const auto exe = WithTrailer(Bytes("EXE"), "@000@");
   dir_.Write("Setup.exe", exe);
   dir_.Write("Setup.000", WithTrailer({}, "@END@"));
-  ASSERT_TRUE(Run());
+  ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(Joined(), WithTrailer(Bytes("EXE"), "@END@"));
 }
 

@@ -10,47 +10,10 @@
 
 #include "engine/component/zip_archiver.h"
 #include "platform/file_stream.h"
-#include "tests/e2e/e2e_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/zip_writer.h"
-#include "tools/pack/installer_builder.h"
-#include "wizard/win32/control_ids.h"
+#include "tests/e2e/install_fixture.h"
 
 namespace tolmera::testing {
 namespace {
-
-namespace ids = wizard::ids;
-using Entries = std::vector<test::ZipEntrySpec>;
-
-constexpr DWORD kRunTimeoutMs = 120000;
-constexpr wchar_t kWrongPassword[] = L"Неверный пароль";
-constexpr wchar_t kFailureText[] =
-    L"Некоторые файлы не были созданы.\n\rЗакройте все программы и повторите установку.";
-
-// `size` bytes of words from a small alphabet: deflate shrinks them, but not
-// to nothing, so a large file spans many blocks and reads.
-std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes[i] = (seed >> 16) % 7 == 0 ? ' ' : static_cast<uint8_t>('a' + (seed >> 20) % 16);
-  }
-  return bytes;
-}
-
-// A stored entry under the traditional cipher with `password` (bytes as the
-// system's ANSI code page spells it).
-test::ZipEntrySpec Encrypted(std::string name, std::vector<uint8_t> data, const std::string& password) {
-  return test::TraditionalStoredEntry(std::move(name), std::move(data), password);
-}
-
-using ::tolmera::testing::ReadFileBytes;
-
-std::wstring JoinedFile() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + L"\\arh.tmp";
-}
 
 // The stub's own code holds the local-header signature, and the wizard's
 // catalogue comes from a scan that starts at the file's first byte: an
@@ -80,102 +43,6 @@ TEST(StubImage, InstallerCataloguesOnlyItsArchivesEntries) {
   archiver.Close();
   EXPECT_EQ(names, (std::vector<std::u16string>{u"a.txt", u"sub\\b.txt"}));
 }
-
-class InstallE2E : public ::testing::Test {
- protected:
-  void SetUp() override {
-    stub_ = StubPath();
-    ASSERT_FALSE(stub_.empty()) << "TOLMERA_STUB names the stub to test";
-    dest_ = destRoot_.native() / L"Program Files" / L"Моя программа";
-    DeleteFileW(JoinedFile().c_str());
-  }
-  void TearDown() override {
-    // A read-only file would outlive the folder's removal.
-    std::error_code ignored;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(destRoot_.native(), ignored)) {
-      SetFileAttributesW(item.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-  }
-
-  // Setup.exe around an archive of `entries`, in parts when `splitSize` > 0.
-  std::wstring Build(const Entries& entries, int64_t splitSize = 0) {
-    test::ZipArchiveSpec spec;
-    spec.entries = entries;
-    archiveDir_.Write("app.zip", test::BuildZip(spec).bytes);
-    pack::PackOptions options;
-    options.stubPath = std::u16string(stub_.begin(), stub_.end());
-    options.zipPath = archiveDir_.Path("app.zip");
-    options.outputPath = installerDir_.Path("Setup.exe");
-    options.name = u"Моя программа.zip";
-    options.splitSize = splitSize;
-    pack::BuildInstaller(options);
-    return Wide(options.outputPath);
-  }
-
-  // From Welcome to the Destination page, the destination typed in; a
-  // screenshot of each page named after `shot`.
-  HWND WalkToDestination(WizardProcess& wizard, const std::wstring& shot) {
-    HWND window = wizard.WaitForWindow(ids::kMainWindowClass, kWindowTimeoutMs);
-    if (window == nullptr) return nullptr;
-    Screenshot(window, shot + L"-1-welcome.png");
-    ClickControl(window, ids::btnNext);
-    ClickControl(window, ids::RadioButton1);
-    Screenshot(window, shot + L"-2-agreement.png");
-    ClickControl(window, ids::btnNext);
-    SetControlText(window, ids::EndDirEdit, dest_.wstring());
-    Screenshot(window, shot + L"-3-destination.png");
-    return IsControlVisible(window, ids::kPanelOfPageDestination) ? window : nullptr;
-  }
-
-  // Next on the Destination page: the run starts.
-  void StartRun(HWND window, const std::wstring& shot) {
-    ClickControl(window, ids::btnNext);
-    if (IsControlVisible(window, ids::kPanelOfPageInstalling)) Screenshot(window, shot + L"-4-installing.png");
-  }
-
-  static bool WaitForPage(HWND window, int panel, DWORD timeoutMs = kRunTimeoutMs) {
-    return WaitUntil(timeoutMs, [&] { return IsControlVisible(window, panel); });
-  }
-
-  static bool RunEnded(HWND window) {
-    return IsControlVisible(window, ids::kPanelOfPageFinish) || IsControlVisible(window, ids::kPanelOfPageDestination);
-  }
-
-  // True when the run shows the Finish page; false when it ends back on the
-  // Destination page (a silent failure) or takes too long.
-  static bool RunReachesFinish(HWND window) {
-    WaitUntil(kRunTimeoutMs, [&] { return RunEnded(window); });
-    return IsControlVisible(window, ids::kPanelOfPageFinish);
-  }
-
-  // The window that `find` finds while the run goes on; nullptr when the run
-  // ends without one.
-  template <typename Find>
-  static HWND WaitDuringRun(HWND window, Find find) {
-    HWND found = nullptr;
-    WaitUntil(kRunTimeoutMs, [&] { return (found = find(0)) != nullptr || RunEnded(window); });
-    return found;
-  }
-
-  // The wizard on its Finish page: a screenshot, Done, and the program ends.
-  static void Finish(WizardProcess& wizard, HWND window, const std::wstring& shot) {
-    Screenshot(window, shot + L"-5-finish.png");
-    ClickControl(window, ids::btnDone);
-    EXPECT_TRUE(wizard.WaitForExit(10000)) << "the program did not end after Done";
-  }
-
-  std::vector<uint8_t> Installed(const std::string& name) const { return ReadFileBytes(dest_ / name); }
-  bool IsInstalled(const std::string& name) const { return std::filesystem::exists(dest_ / name); }
-
-  // Checks that every entry of `entries` arrived whole.
-  void ExpectInstalled(const Entries& entries) const {
-    for (const auto& entry : entries) EXPECT_EQ(Installed(entry.name), entry.data) << entry.name;
-  }
-
-  std::wstring stub_;
-  TempDir archiveDir_, installerDir_, destRoot_;
-  std::filesystem::path dest_;
-};
 
 TEST_F(InstallE2E, FullInstallationLeavesEveryFileWithItsBytesTimeAndAttributes) {
   const Entries entries = {
@@ -329,10 +196,8 @@ TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) 
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
 
   WizardProcess wizard(Build(entries));
-  HWND window = WalkToDestination(wizard, L"failure");
-  ASSERT_NE(window, nullptr);
-  StartRun(window, L"failure");
-  HWND question = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForWindow(ids::kOverwriteFormClass, wait); });
+  HWND window = nullptr;
+  HWND question = RunToOverwriteQuestion(wizard, L"failure", window);
   ASSERT_NE(question, nullptr) << "no overwrite question for the existing file";
   ClickControl(question, ids::OverwriteButton1);
   HWND box = WaitDuringRun(window, [&](DWORD wait) { return wizard.WaitForMessageBox(kFailureText, wait); });
@@ -341,6 +206,7 @@ TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) 
   Screenshot(box, L"failure-box.png");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(RunReachesFinish(window)) << "the run did not go on to its end";
+  EXPECT_EQ(ControlText(window, ids::Label41), L"Установка завершена с ошибками: не удалось создать файлов: 1.");
   CloseHandle(busy);
   EXPECT_EQ(Installed("a.txt"), test::Bytes("a"));
   EXPECT_EQ(Installed("z.txt"), test::Bytes("z"));

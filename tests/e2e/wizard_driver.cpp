@@ -133,6 +133,22 @@ void ClickControl(HWND parent, int id) {
   SendMessageW(control, BM_CLICK, 0, 0);
 }
 
+void ClickWhereControlSits(HWND parent, int id) {
+  RECT bounds;
+  GetWindowRect(GetDlgItem(parent, id), &bounds);
+  POINT point{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  ScreenToClient(parent, &point);
+  HWND target = ChildWindowFromPointEx(parent, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+  if (target == nullptr) return;
+  if (target != parent) {
+    SendMessageW(target, BM_CLICK, 0, 0);
+    return;
+  }
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  SendMessageW(parent, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(parent, WM_LBUTTONUP, 0, at);
+}
+
 void SetControlText(HWND parent, int id, const std::wstring& text) {
   SendMessageW(GetDlgItem(parent, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }

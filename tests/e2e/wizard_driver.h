@@ -43,6 +43,10 @@ bool IsControlChecked(HWND parent, int id);
 // Clicks a button the way the user does (BM_CLICK, processed by the program);
 // a disabled or hidden button takes no click.
 void ClickControl(HWND parent, int id);
+// Clicks the point where the control `id` sits, as the mouse would: whatever
+// visible, enabled window is there (the button, or the window behind a
+// hidden one) gets the click.
+void ClickWhereControlSits(HWND parent, int id);
 // Puts `text` into a control (an edit field) as typing it would leave it.
 void SetControlText(HWND parent, int id, const std::wstring& text);
 // The position of a progress bar control (PBM_GETPOS).

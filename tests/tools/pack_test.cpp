@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "container/assembly.h"
+#include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/trailer.h"
 #include "platform/file_stream.h"
@@ -42,8 +43,15 @@ TEST_F(BuildInstallerTest, OneFileInstallerIsStubThenContainerAroundTheZip) {
   const size_t unpadded = 2048 + lead.size() + OneFileZip().size() + 6;
   const auto expected = Concat({testing::MinimalPeImage(2048), lead, std::vector<uint8_t>((8 - unpadded % 8) % 8, 0),
                                 OneFileZip(), Bytes("\x05@END@")});
-  EXPECT_EQ(installer, expected);
   EXPECT_EQ(installer.size() % 8, 0u);
+  // The same bytes, but for the container checksum the builder records last.
+  auto withoutChecksum = installer;
+  const size_t record = 2048 + container::kChecksumRecordOffset;
+  std::fill_n(withoutChecksum.begin() + record, 20, 0);
+  EXPECT_EQ(withoutChecksum, expected);
+  platform::MemoryStream sealed(installer);
+  EXPECT_EQ(container::VerifyContainerChecksum(sealed, 2048, static_cast<int64_t>(installer.size())),
+            container::ChecksumVerdict::Intact);
   EXPECT_FALSE(dir_.Exists("Setup.exe.tmp"));
 
   platform::MemoryStream stream(installer);
@@ -74,8 +82,8 @@ TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
   state.ExePath = options_.outputPath;
   TempDir temp;
   testing::ScopedTempFolder useTemp(temp);
-  const bool joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
-  ASSERT_TRUE(joined);
+  const auto joined = container::AssembleParts(state, [](const std::string&) { FAIL() << "part missing"; });
+  ASSERT_EQ(joined, container::AssemblyResult::Joined);
   EXPECT_EQ(temp.Read("arh.tmp"), whole);
 }
 

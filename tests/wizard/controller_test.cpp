@@ -101,20 +101,71 @@ TEST_F(ControllerTest, NextOnDestinationStartsTheRunThroughTheTimer) {
   EXPECT_FALSE(view_.visible[Control::btnNext]);
 }
 
-TEST_F(ControllerTest, ProgressRoundsHalfToEvenAndOnlyAHundredFinishes) {
+// The bar may round to 100 before the last file is whole: the Finish page
+// comes only from the run's end.
+TEST_F(ControllerTest, ProgressRoundsHalfToEvenAndNeverFinishesTheRun) {
   EXPECT_EQ(RoundHalfEven(99.5), 100);
   EXPECT_EQ(RoundHalfEven(98.5), 98);
   EXPECT_EQ(RoundHalfEven(0.5), 0);
   EXPECT_EQ(RoundHalfEven(1.5), 2);
   bool cancel = false;
   Controller().ShowPage(Page::Installing);
-  Controller().ZipArchiver1OverallProgress(98.5, cancel);
-  EXPECT_EQ(view_.ActivePage(), Page::Installing);
   Controller().ZipArchiver1OverallProgress(99.5, cancel);
-  EXPECT_EQ(view_.ActivePage(), Page::Finish);
-  EXPECT_TRUE(view_.visible[Control::btnDone]);
+  EXPECT_EQ(view_.progress, 100);
+  EXPECT_EQ(view_.ActivePage(), Page::Installing);
   EXPECT_FALSE(cancel);
-  EXPECT_EQ(view_.processMessagesCalls, 2);
+  EXPECT_EQ(view_.processMessagesCalls, 1);
+}
+
+// While the run goes on, every click but Cancel's changes nothing, whatever
+// the bar shows; the Finish page comes once the last file is on disk.
+TEST_F(ControllerTest, DuringTheRunOnlyCancelIsAnsweredAndFinishComesAfterTheLastFile) {
+  std::vector<test::ZipEntrySpec> entries;
+  for (int i = 0; i < 300; ++i) entries.push_back(Stored("f" + std::to_string(i) + ".txt", "data " + std::to_string(i)));
+  WriteArchive(entries);
+  std::vector<Page> pagesDuringRun;
+  view_.onProcessMessages = [&] {
+    pagesDuringRun.push_back(view_.ActivePage());
+    view_.Click(Control::btnNext);
+    view_.Click(Control::btnDone);
+    view_.Click(Control::BtnBack);
+  };
+  Install();
+  EXPECT_EQ(std::count(pagesDuringRun.begin(), pagesDuringRun.end(), Page::Installing),
+            static_cast<ptrdiff_t>(pagesDuringRun.size()));
+  EXPECT_EQ(view_.ActivePage(), Page::Finish);
+  EXPECT_FALSE(view_.windowClosed) << "a click on Done during the run was taken";
+  EXPECT_EQ(dest_.Read("f299.txt"), test::Bytes("data 299"));
+}
+
+TEST_F(ControllerTest, ADestinationThatCannotWorkIsSaidOnceAndThePageStays) {
+  dest_.Write("file-in-the-way", test::Bytes("x"));
+  const std::u16string noFolder = dest_.Path("file-in-the-way") + u"\\sub";
+  struct Case {
+    std::u16string field, warning;
+  };
+  const Case cases[] = {
+      {u"", kEmptyDestinationText},
+      {dest_.Path("file-in-the-way"), NoAccessText(dest_.Path("file-in-the-way"))},
+      {noFolder, NoAccessText(noFolder)},
+  };
+  Controller();
+  view_.Click(Control::btnNext);
+  view_.Click(Control::RadioButton1);
+  view_.Click(Control::btnNext);
+  for (const auto& c : cases) {
+    view_.warnings.clear();
+    view_.SetText(Control::EndDirEdit, c.field);
+    view_.Click(Control::btnNext);
+    EXPECT_EQ(view_.warnings, std::vector<std::u16string>{c.warning});
+    EXPECT_EQ(view_.ActivePage(), Page::Destination);
+    EXPECT_FALSE(view_.timerEnabled);
+  }
+  // A folder that can be made is made and removed again by the check.
+  view_.SetText(Control::EndDirEdit, dest_.Path("new\\deeper"));
+  view_.Click(Control::btnNext);
+  EXPECT_EQ(view_.ActivePage(), Page::Installing);
+  EXPECT_FALSE(dest_.Exists("new"));
 }
 
 TEST_F(ControllerTest, FinishStartsTheFileManagerOnlyWhenTicked) {
@@ -179,6 +230,7 @@ TEST_F(ControllerTest, WrongPasswordIsSaidOnceAndTheRunEndsOnDestination) {
   EXPECT_EQ(view_.ActivePage(), Page::Destination);
   EXPECT_TRUE(view_.visible[Control::BtnBack]);
   EXPECT_TRUE(view_.visible[Control::btnNext]);
+  EXPECT_FALSE(view_.visible[Control::btnDone]);
 
   // A retry with the right password installs everything.
   view_.messages.clear();
@@ -231,12 +283,14 @@ TEST_F(ControllerTest, EachFailedFileShowsTheFailureBoxAndTheRunGoesOn) {
   Install();
   EXPECT_EQ(view_.failureBoxes, (std::vector<std::u16string>{kFileFailureText, kFileFailureText}));
   EXPECT_EQ(dest_.Read("good.txt"), test::Bytes("fine"));
+  EXPECT_EQ(view_.ActivePage(), Page::Finish);
+  EXPECT_EQ(view_.Text(Control::Label41), u"Установка завершена с ошибками: не удалось создать файлов: 2.");
 }
 
 TEST_F(ControllerTest, JoinedTemporaryFileIsDeletedOnlyAfterASuccessfulRun) {
   TempDir temp;
   state_.TempFolder = temp.Path() + u"\\";
-  state_.ContainerPath = state_.TempFolder + u"\\arh.tmp";
+  state_.ContainerPath = state_.TempFile = state_.TempFolder + u"\\arh.tmp";
   test::ZipArchiveSpec spec;
   spec.entries = {Encrypted("e.txt", "data", "pw")};
   temp.Write("arh.tmp", test::BuildZip(spec).bytes);
@@ -249,6 +303,10 @@ TEST_F(ControllerTest, JoinedTemporaryFileIsDeletedOnlyAfterASuccessfulRun) {
   view_.FireTimer();
   EXPECT_EQ(dest_.Read("e.txt"), test::Bytes("data"));
   EXPECT_FALSE(temp.Exists("arh.tmp"));
+  // The name is free again and may be another copy's now: never removed twice.
+  temp.Write("arh.tmp", test::Bytes("another copy's"));
+  Controller().ApplicationEnds();
+  EXPECT_TRUE(temp.Exists("arh.tmp"));
 }
 
 TEST_F(ControllerTest, MissingArchiveIsASilentFailedRunNotANewArchive) {

@@ -37,6 +37,12 @@ class RecordingView : public wizard::WizardView {
     messages.push_back(text);
     calls.push_back("ShowPlainMessage");
   }
+  void ShowCheckProgress(int percent) override { checkProgress.push_back(percent); }
+  void CloseCheckProgress() override { calls.push_back("CloseCheckProgress"); }
+  void ShowWarning(const std::u16string& text) override {
+    warnings.push_back(text);
+    calls.push_back("ShowWarning");
+  }
   void RequestTerminate() override {
     terminateRequested = true;
     calls.push_back("RequestTerminate");
@@ -123,6 +129,8 @@ class RecordingView : public wizard::WizardView {
   bool windowClosed = false;
   std::vector<std::u16string> errors;
   std::vector<std::u16string> messages;
+  std::vector<std::u16string> warnings;
+  std::vector<int> checkProgress;
   std::vector<std::string> calls;
   bool languageDialogCreated = false;
   bool terminateRequested = false;

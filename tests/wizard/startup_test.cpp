@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
+
 #include "container/container_builder.h"
+#include "container/container_checksum.h"
 #include "platform/text.h"
 #include "recording_view.h"
 #include "tests/container/container_test_data.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zip_writer.h"
 #include "wizard/language.h"
 #include "wizard/startup.h"
 
@@ -22,9 +26,16 @@ std::string Cp1251(std::u16string_view text) { return platform::Utf16ToCodePage(
 
 class FormCreateTest : public ::testing::Test {
  protected:
-  // An executable: a PE image with `container` behind it.
+  // An executable: a PE image with `container` behind it, its checksum
+  // recorded as the builder records it once the part chain is complete
+  // (write the parts first).
   std::u16string WriteExe(const std::string& name, const std::vector<uint8_t>& container) {
     dir_.Write(name, Concat({testing::MinimalPeImage(), container}));
+    try {
+      container::WriteContainerChecksum(dir_.Path(name));
+    } catch (const std::exception&) {
+      // A missing part: left unsealed, as the missing-part cases need it.
+    }
     return dir_.Path(name);
   }
   void Run(const std::u16string& exe) { FormCreate(state_, view_, exe, 0); }
@@ -67,8 +78,8 @@ TEST_F(FormCreateTest, TitlesDropOnlyTheLastExtension) {
   }
 }
 
-TEST_F(FormCreateTest, WithoutContainerTheWindowKeepsItsDesignTexts) {
-  const auto exe = WriteExe("Setup.exe", Bytes("just some appended bytes"));
+TEST_F(FormCreateTest, BareStubKeepsItsDesignTexts) {
+  const auto exe = WriteExe("Setup.exe", {});
   Run(exe);
   EXPECT_EQ(view_.texts.count(Control::Caption), 0u);
   EXPECT_EQ(view_.texts.count(Control::Label26), 0u);
@@ -92,14 +103,59 @@ TEST_F(FormCreateTest, SplitContainerIsJoinedAndBecomesTheContainerPath) {
   // The installer holds the container up to byte 30000; the part holds the rest.
   std::vector<uint8_t> first(container.begin(), container.begin() + 30000);
   std::vector<uint8_t> rest(container.begin() + 30000, container.end());
-  const auto exe = WriteExe("Setup.exe", testing::WithTrailer(first, "@000@"));
   dir_.Write("Setup.000", rest);
+  const auto exe = WriteExe("Setup.exe", testing::WithTrailer(first, "@000@"));
   Run(exe);
   EXPECT_TRUE(view_.errors.empty());
   EXPECT_FALSE(view_.terminateRequested);
   EXPECT_EQ(view_.texts[Control::Caption], u"Установка - Split");
   EXPECT_EQ(state_.ContainerPath, state_.TempFolder + u"\\arh.tmp");
-  EXPECT_EQ(temp_.Read("arh.tmp"), Concat({testing::MinimalPeImage(), container}));
+  EXPECT_EQ(state_.TempFile, state_.ContainerPath);
+  auto installer = dir_.Read("Setup.exe");
+  installer.resize(installer.size() - 6);
+  EXPECT_EQ(temp_.Read("arh.tmp"), Concat({installer, rest}));
+}
+
+// Each installer that is not whole gets the one damage message, ends, and
+// never reaches its texts; a one-file installer does so without the pause
+// before joining (the pause here would be 60 s).
+TEST_F(FormCreateTest, DamagedInstallersAreRefusedBeforeTheWindowShows) {
+  test::ZipArchiveSpec spec;
+  spec.entries = {{.name = "a.txt", .data = Bytes("alpha")}, {.name = "big.bin", .data = std::vector<uint8_t>(200000, 'b')}};
+  const auto whole = Concat({testing::MinimalPeImage(), testing::OneFileContainer("App.zip", test::BuildZip(spec).bytes)});
+  auto cut = [&](size_t keep) { return std::vector<uint8_t>(whole.begin(), whole.begin() + keep); };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> exe;
+  };
+  const Case cases[] = {
+      {"cut inside the header", cut(1024 + 20000)},
+      {"cut inside the archive (no checksum: an entry reaches past the end)", cut(whole.size() - 100000)},
+      {"cut inside the trailer", cut(whole.size() - 2)},
+  };
+  for (const auto& c : cases) {
+    view_ = {};
+    state_ = {};
+    dir_.Write("Setup.exe", c.exe);
+    const auto started = std::chrono::steady_clock::now();
+    FormCreate(state_, view_, dir_.Path("Setup.exe"), 60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+    EXPECT_EQ(view_.errors, std::vector<std::u16string>{kDamagedInstallerText}) << c.what;
+    EXPECT_TRUE(view_.terminateRequested) << c.what;
+    EXPECT_EQ(view_.texts.count(Control::Caption), 0u) << c.what;
+    EXPECT_TRUE(state_.TempFile.empty()) << c.what;
+  }
+}
+
+TEST_F(FormCreateTest, SealedInstallerWithAFlippedByteIsRefused) {
+  Run(WriteExe("Setup.exe", testing::OneFileContainer("App.zip", Bytes("PK-data"))));
+  EXPECT_TRUE(view_.errors.empty());
+  auto bytes = dir_.Read("Setup.exe");
+  bytes[bytes.size() - 8] ^= 1;
+  dir_.Write("Setup.exe", bytes);
+  view_ = {};
+  Run(dir_.Path("Setup.exe"));
+  EXPECT_EQ(view_.errors, std::vector<std::u16string>{kDamagedInstallerText});
 }
 
 TEST_F(FormCreateTest, MissingPartShowsItsMessageAndEndsTheProgram) {
@@ -115,7 +171,7 @@ TEST_F(FormCreateTest, JoinThatFailsWithAnErrorShowsItAndEndsTheProgram) {
   const auto container = testing::OneFileContainer("Split.zip", Bytes("PK"));
   std::vector<uint8_t> first(container.begin(), container.begin() + 30000);
   const auto exe = WriteExe("Setup.exe", testing::WithTrailer(first, "@000@"));
-  std::filesystem::create_directory(temp_.native() / "arh.tmp");  // the temporary file cannot be created
+  std::filesystem::remove_all(temp_.native());  // the temporary file cannot be created
   Run(exe);
   ASSERT_EQ(view_.errors.size(), 1u);
   EXPECT_NE(view_.errors[0].find(u"arh.tmp"), std::u16string::npos);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "container/container_builder.h"
+#include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/russian_language.h"
+#include "engine/format/pe_image.h"
+#include "engine/write/source_scan.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
-#include "engine/format/pe_image.h"
-#include "engine/write/source_scan.h"
 #include "tools/pack/pe_checksum.h"
 #include "tools/pack/zip_contents.h"
 
@@ -115,18 +116,17 @@ class OutputSet {
     return scratch_.back();
   }
 
-  // The temporary path of output file `index`, once it is closed.
-  const std::u16string& Closed(size_t index) {
-    current_.reset();
-    return files_[index].first;
-  }
-
   void Commit() {
     current_.reset();
     for (const auto& [temporary, final] : files_) {
       if (!platform::RenameFile(temporary, final)) throw PackError(u"cannot write " + platform::DisplayPath(final));
     }
     committed_ = true;
+  }
+
+  // Takes back committed files: a step after the commit failed.
+  void RemoveCommitted() {
+    for (const auto& [temporary, final] : files_) platform::RemoveFile(final);
   }
 
  private:
@@ -247,13 +247,20 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
     out.WriteBuffer(trailer.data(), trailer.size());
   }
 
-  // The container's bytes are complete. What remains makes the installer
-  // ready for signing: its PE checksum over the final bytes.
-  if (image->checksumFieldOffset != 0) {
-    FileStream installer(outputs.Closed(0), FileMode::OpenReadWrite);
-    StampPeChecksum(installer, image->checksumFieldOffset);
-  }
   outputs.Commit();
+  try {
+    // The container's bytes are complete: the container checksum seals them
+    // (it follows the part chain from the installer's final name). Last, the
+    // PE checksum over the installer's final bytes makes it ready for signing.
+    container::WriteContainerChecksum(options.outputPath);
+    if (image->checksumFieldOffset != 0) {
+      FileStream installer(options.outputPath, FileMode::OpenReadWrite);
+      StampPeChecksum(installer, image->checksumFieldOffset);
+    }
+  } catch (...) {
+    outputs.RemoveCommitted();
+    throw;
+  }
 }
 
 }  // namespace tolmera::pack

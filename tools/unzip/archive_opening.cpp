@@ -125,8 +125,10 @@ std::u16string ReadOnlyArchive::JoinParts(const std::u16string& installerPath, i
   state.ExtraParts = extraParts;
   state.MissingPartsText = "the installer's part files are incomplete";
   std::string missing;
-  const bool joined = container::AssembleParts(state, [&](const std::string& text) { missing = text; });
-  if (!state.ContainerPath.empty() && state.ContainerPath != installerPath) joinedFile_ = state.ContainerPath;
+  const bool joined =
+      container::AssembleParts(state, [&](const std::string& text) { missing = text; }) ==
+      container::AssemblyResult::Joined;
+  joinedFile_ = state.TempFile;
   if (!joined) {
     throw Exception(missing.empty() ? u"the installer's part files cannot be joined"
                                     : platform::CodePageToUtf16(missing, platform::kCodePage1251));

@@ -9,8 +9,9 @@
 // container code finds) is opened as one plain archive
 // (TreatAsSingleVolume): its own archive is read, not a sibling ".ZIP" file.
 // An installer whose container continues in part files is joined first into
-// the temporary file the wizard would use ("arh.tmp" in the temporary
-// folder), which is read and deleted afterwards. Every other file goes through
+// a temporary file of its own, as the wizard joins it ("arh.tmp", or
+// "arh-N.tmp" when that name is taken, in the temporary folder), which is
+// read and deleted afterwards. Every other file goes through
 // the engine's volume-set detection, so that split and spanned sets open from
 // their last volume.
 #pragma once

@@ -103,4 +103,10 @@ inline constexpr int PasswordEdit = 4002;  // masked
 inline constexpr int PasswordOk = 4003;
 inline constexpr int PasswordCancel = 4004;
 
+// The installer check's window (TCheckProgressForm), shown without an owner
+// while the check of a large installer runs, before the wizard window shows.
+inline constexpr wchar_t kCheckProgressFormClass[] = L"TCheckProgressForm";
+inline constexpr int CheckLabel = 5001;
+inline constexpr int CheckProgress = 5002;  // progress bar, range 0..100
+
 }  // namespace tolmera::wizard::ids

@@ -233,6 +233,18 @@ void TDlgMain::ShowPlainMessage(const std::u16string& text) {
               reinterpret_cast<const wchar_t*>(applicationTitle_.c_str()), MB_OK);
 }
 
+void TDlgMain::ShowCheckProgress(int percent) {
+  if (!checkForm_) checkForm_ = std::make_unique<TCheckProgressForm>(applicationTitle_);
+  checkForm_->ShowProgress(percent);
+}
+
+void TDlgMain::CloseCheckProgress() { checkForm_.reset(); }
+
+void TDlgMain::ShowWarning(const std::u16string& text) {
+  MessageBoxW(MessageBoxOwner(), reinterpret_cast<const wchar_t*>(text.c_str()),
+              reinterpret_cast<const wchar_t*>(applicationTitle_.c_str()), MB_OK | MB_ICONWARNING);
+}
+
 void TDlgMain::RequestTerminate() {
   // Only a flag: a modal loop may be running (a message box, a dialog), and
   // it must not see WM_QUIT. The main message loop checks the flag after each

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "wizard/view.h"
+#include "wizard/win32/check_progress_form.h"
 #include "wizard/win32/choice_lang_form.h"
 #include "wizard/win32/focus_keeper.h"
 #include "wizard/win32/form.h"
@@ -40,6 +41,9 @@ class TDlgMain final : public WizardView {
   void CreateLanguageDialog() override;
   void ShowStartupError(const std::u16string& message) override;
   void ShowPlainMessage(const std::u16string& text) override;
+  void ShowCheckProgress(int percent) override;
+  void CloseCheckProgress() override;
+  void ShowWarning(const std::u16string& text) override;
   // Sets a flag (and wakes the message loop); never posts WM_QUIT, which
   // would end a modal loop instead of the application. Closing the window by
   // its title bar requests it too.
@@ -80,6 +84,7 @@ class TDlgMain final : public WizardView {
   HWND window_ = nullptr;
   FormControls controls_;
   std::unique_ptr<TChoiceLangForm> languageDialog_;
+  std::unique_ptr<TCheckProgressForm> checkForm_;
   std::u16string applicationTitle_;
   FocusKeeper focus_;
   bool terminateRequested_ = false;

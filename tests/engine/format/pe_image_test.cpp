@@ -4,37 +4,27 @@
 
 #include "engine/format/pe_image.h"
 #include "platform/stream.h"
+#include "tests/support/pe_image_fixture.h"
 
 namespace tolmera::engine {
 namespace {
 
 using platform::MemoryStream;
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
+using testing::kFixtureImageEnd;
+using testing::kFixtureOptionalAt;
+using testing::kFixtureOptionalSize;
 
-constexpr size_t kOptionalAt = 64 + 24;
-constexpr size_t kOptionalSize = 240;  // PE32+ with 16 data directories
-constexpr uint32_t kImageEnd = 1024;
+constexpr size_t kOptionalAt = kFixtureOptionalAt;
+constexpr size_t kOptionalSize = kFixtureOptionalSize;
+constexpr uint32_t kImageEnd = kFixtureImageEnd;
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { testing::PutLe32(bytes, at, value); }
 
 // A PE32+ image of one section ending at 1024, then `appended` bytes, then a
 // certificate table of `certificateSize` bytes named by the security directory.
 std::vector<uint8_t> SignedImage(size_t appended, uint32_t certificateSize) {
-  std::vector<uint8_t> bytes(kImageEnd + appended + certificateSize, 0);
-  bytes[0] = 'M', bytes[1] = 'Z';
-  bytes[0x3C] = 64;
-  const uint8_t coff[8] = {'P', 'E', 0, 0, 0x64, 0x86, 1, 0};
-  std::copy(std::begin(coff), std::end(coff), bytes.begin() + 64);
-  bytes[64 + 20] = kOptionalSize;
-  bytes[kOptionalAt] = 0x0B, bytes[kOptionalAt + 1] = 0x02;
-  Put32(bytes, kOptionalAt + 108, 16);
-  Put32(bytes, kOptionalAt + 144, static_cast<uint32_t>(kImageEnd + appended));
-  Put32(bytes, kOptionalAt + 148, certificateSize);
-  const size_t section = kOptionalAt + kOptionalSize;
-  Put32(bytes, section + 16, kImageEnd - 512);
-  Put32(bytes, section + 20, 512);
-  return bytes;
+  return testing::SignedPeImage(std::vector<uint8_t>(appended, 0), certificateSize);
 }
 
 TEST(PeImage, ReadsTheImageEndAndTheFieldsSigningRewrites) {

@@ -1,0 +1,130 @@
+#include "container/container_checksum.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "container/assembly.h"
+#include "container/header_search.h"
+#include "container/trailer.h"
+#include "engine/crypto/crc32.h"
+#include "engine/format/pe_image.h"
+#include "platform/byte_reader.h"
+#include "platform/file_stream.h"
+#include "platform/filesystem.h"
+
+namespace tolmera::container {
+
+using platform::SeekOrigin;
+
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+constexpr int kMaximumPieces = 1001;
+
+// Writes the record's fields (the CRC field last, so it stays zero until known).
+void WriteAt(platform::Stream& file, int64_t position, const void* bytes, size_t count) {
+  file.Seek(position, SeekOrigin::Begin);
+  file.WriteBuffer(bytes, count);
+}
+
+std::array<uint8_t, 8> Le64(uint64_t value) {
+  std::array<uint8_t, 8> bytes{};
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<ContainerChecksumRecord> ReadChecksumRecord(const TContainerHeader& header) {
+  platform::ByteReader reader(header.bytes());
+  reader.seek(kChecksumRecordOffset);
+  const auto tag = reader.bytes(kChecksumTag.size());
+  ContainerChecksumRecord record;
+  record.coveredLength = reader.u64();
+  record.crc = reader.u32();
+  if (!reader.ok() || std::memcmp(tag.data(), kChecksumTag.data(), kChecksumTag.size()) != 0) return std::nullopt;
+  return record;
+}
+
+uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const ChecksumProgressFn& progress) {
+  int64_t total = 0;
+  for (const auto& span : spans) total += span.length;
+  std::vector<uint8_t> buffer(kChunk);
+  uint32_t crc = 0xFFFFFFFFu;
+  int64_t done = 0;  // container offset of the next byte
+  for (const auto& span : spans) {
+    span.stream->Seek(span.start, SeekOrigin::Begin);
+    for (int64_t left = span.length; left > 0;) {
+      const size_t piece = static_cast<size_t>(std::min<int64_t>(left, kChunk));
+      span.stream->ReadBuffer(buffer.data(), piece);
+      // The CRC field counts as zeros wherever it falls in this piece.
+      const int64_t fieldFrom = std::max<int64_t>(kChecksumFieldOffset, done);
+      const int64_t fieldTo = std::min<int64_t>(kChecksumFieldOffset + 4, done + static_cast<int64_t>(piece));
+      if (fieldFrom < fieldTo) std::fill_n(buffer.data() + (fieldFrom - done), fieldTo - fieldFrom, 0);
+      crc = engine::Crc32Update(crc, buffer.data(), piece);
+      done += static_cast<int64_t>(piece);
+      left -= static_cast<int64_t>(piece);
+      if (progress) progress(done, total);
+    }
+  }
+  return ~crc;
+}
+
+void WriteContainerChecksum(const std::u16string& installerPath) {
+  namespace FileMode = platform::FileMode;
+  std::vector<std::unique_ptr<platform::FileStream>> files;
+  files.push_back(std::make_unique<platform::FileStream>(installerPath, FileMode::OpenReadWrite | FileMode::ShareDenyWrite));
+  platform::FileStream& installer = *files.front();
+  const auto found = FindContainerHeader(installer, ContainerSearchStart(installer));
+  if (!found) throw std::runtime_error("the installer carries no container");
+
+  std::vector<ContainerSpan> spans;
+  int64_t end = engine::DataEnd(installer);
+  spans.push_back({&installer, found->position, end - static_cast<int64_t>(kTrailerSize) - found->position});
+  Trailer trailer = ReadTrailerAt(installer, end);
+  std::set<std::u16string> seen;
+  while (!trailer.IsEnd()) {
+    const std::u16string part = PartFileName(installerPath, trailer.PartSuffix());
+    if (!seen.insert(part).second || seen.size() > kMaximumPieces || !platform::FileExists(part)) {
+      throw std::runtime_error("the installer's part files do not form a chain");
+    }
+    files.push_back(std::make_unique<platform::FileStream>(part, FileMode::OpenRead | FileMode::ShareDenyWrite));
+    end = engine::DataEnd(*files.back());
+    spans.push_back({files.back().get(), 0, end - static_cast<int64_t>(kTrailerSize)});
+    trailer = ReadTrailerAt(*files.back(), end);
+  }
+  int64_t covered = 0;
+  for (const auto& span : spans) {
+    if (span.length < 0) throw std::runtime_error("an installer piece is shorter than its trailer");
+    covered += span.length;
+  }
+  if (covered < static_cast<int64_t>(kHeaderSize)) throw std::runtime_error("the container is shorter than its header");
+
+  const int64_t record = found->position + static_cast<int64_t>(kChecksumRecordOffset);
+  WriteAt(installer, record, kChecksumTag.data(), kChecksumTag.size());
+  WriteAt(installer, record + 8, Le64(static_cast<uint64_t>(covered)).data(), 8);
+  const uint32_t crc = ComputeContainerChecksum(spans);
+  const uint8_t crcBytes[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
+                               static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
+  WriteAt(installer, record + 16, crcBytes, 4);
+}
+
+ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, int64_t headerPos, int64_t dataEnd,
+                                        const ChecksumProgressFn& progress) {
+  const int64_t covered = dataEnd - static_cast<int64_t>(kTrailerSize) - headerPos;
+  if (covered < static_cast<int64_t>(kHeaderSize)) return ChecksumVerdict::Damaged;
+  std::array<uint8_t, kHeaderSize> bytes;
+  file.Seek(headerPos, SeekOrigin::Begin);
+  file.ReadBuffer(bytes.data(), bytes.size());
+  const auto record = ReadChecksumRecord(TContainerHeader(bytes.data()));
+  if (!record) return ChecksumVerdict::Untagged;
+  if (record->coveredLength != static_cast<uint64_t>(covered)) return ChecksumVerdict::Damaged;
+  const uint32_t crc = ComputeContainerChecksum({{&file, headerPos, covered}}, progress);
+  return crc == record->crc ? ChecksumVerdict::Intact : ChecksumVerdict::Damaged;
+}
+
+}  // namespace tolmera::container
