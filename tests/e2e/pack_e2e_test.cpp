@@ -69,5 +69,29 @@ TEST(PackE2E, FolderInstallerInstallsItsNamesBytesTimesAndFolders) {
   engine::write_test::ExpectTree(destination, items, true);
 }
 
+// Installers signed by osslsigncode after the builder made them (one file,
+// and split with only the first file signed) install like unsigned ones:
+// the stub reads its container up to where the certificate table begins.
+// They are made before this test runs (make_signed_installers.sh).
+TEST(PackE2E, SignedInstallersInstall) {
+  const std::wstring made = ProgramFromEnvironment(L"TOLMERA_SIGNED_INSTALLERS");
+  if (made.empty() || !fs::exists(fs::path(made) / L"one" / L"Setup.exe")) {
+    GTEST_SKIP() << "no signed installers (osslsigncode or openssl missing)";
+  }
+  const fs::path root(made);
+  const fs::path source = root / L"source";
+  for (const wchar_t* kind : {L"one", L"split"}) {
+    SCOPED_TRACE(std::string(kind[0] == L'o' ? "one file" : "split"));
+    TempDir destRoot;
+    const fs::path destination = destRoot.native() / L"Моя программа";
+    ASSERT_TRUE(InstallThroughWizard((root / kind / L"Setup.exe").wstring(), destination,
+                                     std::wstring(L"signed-") + kind));
+    for (const fs::path name : {fs::path(L"readme.txt"), fs::path(L"Документы") / L"Отчёт за год.bin"}) {
+      EXPECT_EQ(ReadFileBytes(destination / name), ReadFileBytes(source / name)) << name.string();
+    }
+    EXPECT_TRUE(fs::is_directory(destination / L"Документы" / L"Пустая папка"));
+  }
+}
+
 }  // namespace
 }  // namespace tolmera::testing

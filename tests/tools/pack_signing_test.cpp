@@ -140,6 +140,11 @@ TEST_F(SigningTest, SignedOneFileAndSplitInstallersKeepTheirContainerBeforeTheSi
       EXPECT_TRUE(engine::write_test::ExtractWithEngine(signed_, installed.native()).empty());
       engine::write_test::ExpectTree(installed.native(), items_, true);
     }
+    // The extractor reads the signed installer (joining a split one's parts,
+    // which keep the unsigned installer's name).
+    fs::rename(signed_, unsigned_);
+    const auto tested = RunShell(std::string(TOLMERA_UNZIP_PATH) + " -t " + Quoted(unsigned_) + " 2>&1");
+    EXPECT_TRUE(tested) << "tolmera-unzip -t failed on the signed installer";
   }
 }
 
