@@ -34,38 +34,25 @@ void Put(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
 // section. Its CheckSum field lies at 0x98 + 64.
 std::vector<uint8_t> SignablePeImage() {
   std::vector<uint8_t> image(0x400, 0);
-  image[0] = 'M', image[1] = 'Z';
-  Put(image, 0x3C, 0x80, 4);
   const size_t coff = 0x84, optional = 0x98, section = optional + 240;
-  Put(image, 0x80, 0x00004550, 4);  // "PE\0\0"
-  Put(image, coff + 0, 0x8664, 2);
-  Put(image, coff + 2, 1, 2);
-  Put(image, coff + 16, 240, 2);
-  Put(image, coff + 18, 0x0022, 2);
-  Put(image, optional + 0, 0x20B, 2);
-  Put(image, optional + 4, 0x200, 4);
-  Put(image, optional + 16, 0x1000, 4);
-  Put(image, optional + 20, 0x1000, 4);
-  Put(image, optional + 24, 0x140000000ull, 8);
-  Put(image, optional + 32, 0x1000, 4);
-  Put(image, optional + 36, 0x200, 4);
-  Put(image, optional + 40, 6, 2);
-  Put(image, optional + 48, 6, 2);
-  Put(image, optional + 56, 0x2000, 4);
-  Put(image, optional + 60, 0x200, 4);
-  Put(image, optional + 68, 2, 2);  // GUI
-  Put(image, optional + 72, 0x100000, 8);
-  Put(image, optional + 80, 0x1000, 8);
-  Put(image, optional + 88, 0x100000, 8);
-  Put(image, optional + 96, 0x1000, 8);
-  Put(image, optional + 108, 16, 4);
-  const char name[8] = ".text";
-  std::copy(name, name + 8, image.begin() + section);
-  Put(image, section + 8, 0x200, 4);
-  Put(image, section + 12, 0x1000, 4);
-  Put(image, section + 16, 0x200, 4);
-  Put(image, section + 20, 0x200, 4);
-  Put(image, section + 36, 0x60000020, 4);
+  const struct {
+    size_t at;
+    uint64_t value;
+    int size;
+  } fields[] = {
+      {0, 0x5A4D, 2},               {0x3C, 0x80, 4},              {0x80, 0x00004550, 4},  // "MZ", "PE\0\0"
+      {coff + 0, 0x8664, 2},        {coff + 2, 1, 2},             {coff + 16, 240, 2},
+      {coff + 18, 0x0022, 2},       {optional + 0, 0x20B, 2},     {optional + 4, 0x200, 4},
+      {optional + 16, 0x1000, 4},   {optional + 20, 0x1000, 4},   {optional + 24, 0x140000000ull, 8},
+      {optional + 32, 0x1000, 4},   {optional + 36, 0x200, 4},    {optional + 40, 6, 2},
+      {optional + 48, 6, 2},        {optional + 56, 0x2000, 4},   {optional + 60, 0x200, 4},
+      {optional + 68, 2, 2},        {optional + 72, 0x100000, 8}, {optional + 80, 0x1000, 8},
+      {optional + 88, 0x100000, 8}, {optional + 96, 0x1000, 8},   {optional + 108, 16, 4},
+      {section + 0, 0x747865742E, 8},  // ".text"
+      {section + 8, 0x200, 4},      {section + 12, 0x1000, 4},    {section + 16, 0x200, 4},
+      {section + 20, 0x200, 4},     {section + 36, 0x60000020, 4},
+  };
+  for (const auto& field : fields) Put(image, field.at, field.value, field.size);
   image[0x200] = 0xC3;  // ret
   return image;
 }
