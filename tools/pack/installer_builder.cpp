@@ -12,6 +12,7 @@
 #include "container/russian_language.h"
 #include "engine/format/pe_image.h"
 #include "engine/write/source_scan.h"
+#include "platform/file_metadata.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
@@ -86,9 +87,11 @@ std::optional<container::OneFileRecord> OneFile(const ZipContents& zip) {
   return container::OneFileRecord{bytes, static_cast<uint32_t>(std::min<uint64_t>(zip.oneFileSize, 0xFFFFFFFF))};
 }
 
+// The folder's own name; for "." the current folder's.
 std::u16string FolderName(std::u16string path) {
   while (!path.empty() && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
-  return FileNamePart(path);
+  const std::u16string name = FileNamePart(path);
+  return name == u"." ? FileNamePart(platform::CurrentDirectory()) : name;
 }
 
 // The output files, written under temporary names and renamed into place
@@ -200,10 +203,13 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
   OutputSet outputs;
   std::u16string zipPath = options.zipPath;
   if (fromFolder) {
-    const auto items = engine::ScanSourceFolder(options.sourceFolder, options.excludes);
+    // Entries' paths are the folder's, a separator and their names.
+    std::u16string folder = options.sourceFolder;
+    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+    const auto items = engine::ScanSourceFolder(folder, options.excludes);
     zipPath = outputs.Scratch(options.outputPath + u".zip.tmp");
     FileStream archive(zipPath, FileMode::Create);
-    engine::PackItems(options.sourceFolder, items, archive, options.packing, report.progress);
+    engine::PackItems(folder, items, archive, options.packing, report.progress);
   } else if (!platform::FileExists(zipPath)) {
     throw PackError(u"ZIP archive not found: " + platform::DisplayPath(zipPath));
   }
