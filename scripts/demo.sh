@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The main job: builds everything, makes a demo installer from samples/demo and
-# starts it under Wine, on the screen when there is one; otherwise under Xvfb,
-# where it saves a screenshot of the Welcome page and prints its path.
+# The main job: builds what the demo needs (the builder and the stub), makes a
+# demo installer from the folder samples/demo and starts it under Wine, on the
+# screen when there is one; otherwise under Xvfb, where it saves a screenshot
+# of the Welcome page and prints its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/deps.sh build wine
-scripts/build.sh native
-scripts/build.sh windows
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$(nproc)" --target tolmera-pack
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" --target tolmera-stub
 
 out="$root/build/demo"
 rm -rf "$out" && mkdir -p "$out"
-python3 scripts/lib/zip_folder.py samples/demo "$out/Tolmera Demo.zip"
-build/native/tools/pack/tolmera-pack --stub build/windows/wizard/win32/tolmera-stub.exe \
-  --zip "$out/Tolmera Demo.zip" -o "$out/Setup.exe"
+build/native/tools/pack/tolmera-pack samples/demo --name "Tolmera Demo.zip" -o "$out/Setup.exe" \
+  --stub build/windows/wizard/win32/tolmera-stub.exe
 echo "demo installer: $out/Setup.exe"
 
 source scripts/lib/wine.sh

@@ -2,7 +2,8 @@
 # Installs, when missing, the Debian packages a task needs.
 #   scripts/deps.sh build     compilers, CMake, zlib and GoogleTest (native and mingw-w64)
 #   scripts/deps.sh wine      Wine, Xvfb and the X tools the Windows runs need
-#   scripts/deps.sh peers     the peer archivers that make test fixtures (zip, 7-Zip, bsdtar)
+#   scripts/deps.sh peers     the peer archivers that make and read test archives (zip, 7-Zip,
+#                             bsdtar) and osslsigncode with openssl for the signing tests
 #   scripts/deps.sh fuzz      clang for the fuzz targets
 # Several groups may be named at once. Needs root (or sudo) only when something is missing.
 set -euo pipefail
@@ -10,7 +11,7 @@ set -euo pipefail
 declare -A group
 group[build]="cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev python3 zip unzip libssl-dev"
 group[wine]="wine wine64 xvfb xdotool x11-utils imagemagick locales xauth"
-group[peers]="zip unzip p7zip-full libarchive-tools python3"
+group[peers]="zip unzip p7zip-full 7zip libarchive-tools python3 osslsigncode openssl"
 group[fuzz]="clang libclang-rt-14-dev zip python3"
 
 wanted=()

@@ -41,6 +41,12 @@ void TAESCryptoTransform::SetPassword(const std::string& password) {
   DeriveKeys();
 }
 
+void TAESCryptoTransform::SetPasswordAndSalt(const std::string& password, std::vector<uint8_t> salt) {
+  password_ = password;
+  salt_ = std::move(salt);
+  DeriveKeys();
+}
+
 void TAESCryptoTransform::DeriveKeys() {
   keyGenerator_ =
       std::make_unique<TPBKDF2>(password_, kZFKeyIterations, static_cast<uint16_t>(salt_.size()), salt_.data());

@@ -29,6 +29,9 @@ class TAESCryptoTransform : public TZFCryptoTransform {
   // Reading with a salt already read keeps it; otherwise a fresh random salt
   // is made. Then the keys are derived, restarting MAC and counter.
   void SetPassword(const std::string& password) override;
+  // Writing with a salt the caller drew (key length / 2 bytes): stores both
+  // and derives the keys, restarting MAC and counter.
+  void SetPasswordAndSalt(const std::string& password, std::vector<uint8_t> salt);
   // Derives with a separate generator; keys, cipher and MAC are untouched.
   bool CheckPassword(const std::string& password) override;
   std::vector<uint8_t> GetEncryptionKey() override { return aesKey_; }

@@ -37,10 +37,13 @@ class BuildInstallerTest : public ::testing::Test {
 TEST_F(BuildInstallerTest, OneFileInstallerIsStubThenContainerAroundTheZip) {
   BuildInstaller(options_);
   const auto installer = dir_.Read("Setup.exe");
-  const auto expected = Concat({testing::MinimalPeImage(2048),
-                                container::ContainerLead("app.zip", container::RussianLanguageBlock(),
-                                                         container::OneFileRecord{"hello.txt", 5}),
+  const auto lead = container::ContainerLead("app.zip", container::RussianLanguageBlock(),
+                                             container::OneFileRecord{"hello.txt", 5});
+  // Zeros after the lead make the length a multiple of 8, ready for signing.
+  const size_t unpadded = 2048 + lead.size() + OneFileZip().size() + 6;
+  const auto expected = Concat({testing::MinimalPeImage(2048), lead, std::vector<uint8_t>((8 - unpadded % 8) % 8, 0),
                                 OneFileZip(), Bytes("\x05@END@")});
+  EXPECT_EQ(installer.size() % 8, 0u);
   // The same bytes, but for the container checksum the builder records last.
   auto withoutChecksum = installer;
   const size_t record = 2048 + container::kChecksumRecordOffset;
@@ -63,14 +66,15 @@ TEST_F(BuildInstallerTest, SplitPartsJoinBackIntoTheOneFileInstaller) {
   const auto whole = dir_.Read("Setup.exe");
   TempDir splitDir;
   options_.outputPath = splitDir.Path("Setup.exe");
-  options_.splitSize = 100000;
+  options_.splitSize = 100003;
   BuildInstaller(options_);
 
+  // The installer's cut leaves it a multiple of 8 long (for signing).
   const auto installer = splitDir.Read("Setup.exe");
   EXPECT_EQ(installer.size(), 2048u + 100000u);
   for (const char* part : {"Setup.000", "Setup.001", "Setup.002"}) {
     ASSERT_TRUE(splitDir.Exists(part)) << part;
-    EXPECT_LE(splitDir.Read(part).size(), 100000u) << part;
+    EXPECT_LE(splitDir.Read(part).size(), 100003u) << part;
   }
   EXPECT_FALSE(splitDir.Exists("Setup.003"));
 

@@ -1,6 +1,7 @@
 #include "tools/pack/installer_builder.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,10 +10,14 @@
 #include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/russian_language.h"
+#include "engine/format/pe_image.h"
+#include "engine/write/source_scan.h"
+#include "platform/file_metadata.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
-#include "tools/pack/zip_summary.h"
+#include "tools/pack/pe_checksum.h"
+#include "tools/pack/zip_contents.h"
 
 namespace tolmera::pack {
 
@@ -75,15 +80,18 @@ container::TLanguageBlock ReadLanguageFile(const std::u16string& path) {
   return block;
 }
 
-std::optional<container::OneFileRecord> OneFile(const ZipInspection& zip) {
+std::optional<container::OneFileRecord> OneFile(const ZipContents& zip) {
   if (!zip.oneFileName) return std::nullopt;
-  // Names without the UTF-8 flag are in the OEM code page of the Windows the
-  // installer speaks to (866).
-  const std::u16string name = zip.oneFileNameIsUtf8 ? platform::Utf8ToUtf16(*zip.oneFileName)
-                                                     : platform::CodePageToUtf16(*zip.oneFileName, 866);
-  std::string bytes = platform::Utf16ToCodePage(name, platform::kCodePage1251);
+  std::string bytes = platform::Utf16ToCodePage(*zip.oneFileName, platform::kCodePage1251);
   bytes.resize(std::min<size_t>(bytes.size(), 255));
   return container::OneFileRecord{bytes, static_cast<uint32_t>(std::min<uint64_t>(zip.oneFileSize, 0xFFFFFFFF))};
+}
+
+// The folder's own name; for "." the current folder's.
+std::u16string FolderName(std::u16string path) {
+  while (!path.empty() && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
+  const std::u16string name = FileNamePart(path);
+  return name == u"." ? FileNamePart(platform::CurrentDirectory()) : name;
 }
 
 // The output files, written under temporary names and renamed into place
@@ -95,6 +103,7 @@ class OutputSet {
     if (!committed_) {
       for (const auto& [temporary, final] : files_) platform::RemoveFile(temporary);
     }
+    for (const auto& path : scratch_) platform::RemoveFile(path);
   }
 
   FileStream& Open(const std::u16string& finalPath) {
@@ -102,6 +111,12 @@ class OutputSet {
     files_.emplace_back(finalPath + u".tmp", finalPath);
     current_ = std::make_unique<FileStream>(files_.back().first, FileMode::Create);
     return *current_;
+  }
+
+  // A file of the run's own (the folder's ZIP archive), removed in any case.
+  const std::u16string& Scratch(const std::u16string& path) {
+    scratch_.push_back(path);
+    return scratch_.back();
   }
 
   void Commit() {
@@ -112,8 +127,14 @@ class OutputSet {
     committed_ = true;
   }
 
+  // Takes back committed files: a step after the commit failed.
+  void RemoveCommitted() {
+    for (const auto& [temporary, final] : files_) platform::RemoveFile(final);
+  }
+
  private:
   std::vector<std::pair<std::u16string, std::u16string>> files_;
+  std::deque<std::u16string> scratch_;
   std::unique_ptr<FileStream> current_;
   bool committed_ = false;
 };
@@ -126,44 +147,99 @@ std::u16string PartPath(const std::u16string& outputPath, int index) {
   return outputPath.substr(0, keep) + platform::Utf8ToUtf16(trailer.substr(1, 3));
 }
 
-void BuildInstaller(const PackOptions& options) {
+std::u16string DefaultStubPath() {
+  const std::u16string program = platform::OwnExecutablePath();
+  const std::u16string folder = program.substr(0, program.find_last_of(u"\\/") + 1);
+  for (const std::u16string& candidate : {folder + u"tolmera-stub.exe", folder + u"..\\share\\tolmera\\tolmera-stub.exe"}) {
+    if (platform::FileExists(candidate)) return candidate;
+  }
+  return {};
+}
+
+namespace {
+
+// The container's cuts: where each piece's share of the container ends. The
+// first piece's is chosen so that the installer's length is a multiple of 8.
+std::vector<int64_t> PieceEnds(int64_t stubSize, int64_t total, int64_t splitSize) {
+  if (splitSize == 0) return {total};
+  const int64_t capacity = splitSize - static_cast<int64_t>(kTrailerSize);
+  const int64_t first = capacity - (stubSize + capacity + static_cast<int64_t>(kTrailerSize)) % 8;
+  std::vector<int64_t> ends{std::min(total, first)};
+  while (ends.back() < total) {
+    if (ends.size() > static_cast<size_t>(kMaximumParts)) throw PackError(u"--split is too small: more than 1000 part files would be needed");
+    ends.push_back(std::min(total, ends.back() + capacity));
+  }
+  return ends;
+}
+
+}  // namespace
+
+void BuildInstaller(const PackOptions& options, const PackReport& report) {
   if (options.splitSize != 0 && options.splitSize < kMinimumSplitSize) {
     throw PackError(u"--split must be at least 22414 bytes, so that the installer holds the container header");
   }
+  if (options.stubPath.empty()) {
+    throw PackError(u"no stub: tolmera-stub.exe is neither beside tolmera-pack nor in ../share/tolmera/; name one with --stub");
+  }
   auto stub = OpenInput(options.stubPath, u"stub");
-  const auto imageEnd = container::ImageEndFromPeHeaders(*stub);
-  if (!imageEnd) throw PackError(u"stub is not a Windows program (no PE headers): " + platform::DisplayPath(options.stubPath));
-  if (container::FindContainerHeader(*stub, *imageEnd)) {
+  const auto image = engine::ReadPeImage(*stub);
+  if (!image) throw PackError(u"stub is not a Windows program (no PE headers): " + platform::DisplayPath(options.stubPath));
+  if (image->certificateSize != 0) {
+    throw PackError(u"stub is signed; sign the installer instead: " + platform::DisplayPath(options.stubPath));
+  }
+  if (container::FindContainerHeader(*stub, image->imageEnd)) {
     throw PackError(u"stub already carries a container (is it an installer?): " + platform::DisplayPath(options.stubPath));
   }
 
-  auto zip = OpenInput(options.zipPath, u"ZIP archive");
-  const auto inspection = InspectZip(*zip);
-  if (!inspection) throw PackError(u"not a ZIP archive: " + platform::DisplayPath(options.zipPath));
-
-  const std::u16string name = options.name.empty() ? FileNamePart(options.zipPath) : options.name;
+  const bool fromFolder = !options.sourceFolder.empty();
+  const std::u16string name = !options.name.empty() ? options.name
+                              : fromFolder          ? FolderName(options.sourceFolder) + u".zip"
+                                                    : FileNamePart(options.zipPath);
   if (name.empty()) throw PackError(u"the archive's name is empty");
   const std::string name1251 = To1251OrThrow(name, u"archive name");
   const container::TLanguageBlock language =
       options.languagePath.empty() ? container::RussianLanguageBlock() : ReadLanguageFile(options.languagePath);
-  const std::vector<uint8_t> lead = container::ContainerLead(name1251, language, OneFile(*inspection));
-
-  // The container's bytes: `lead`, then the whole ZIP; cut into pieces of
-  // `capacity` bytes, each followed by its trailer.
-  const int64_t zipSize = zip->Size();
-  const int64_t total = static_cast<int64_t>(lead.size()) + zipSize;
-  const int64_t capacity = options.splitSize == 0 ? total : options.splitSize - static_cast<int64_t>(kTrailerSize);
-  const int64_t pieces = std::max<int64_t>(1, (total + capacity - 1) / capacity);
-  if (pieces - 1 > kMaximumParts) throw PackError(u"--split is too small: more than 1000 part files would be needed");
 
   OutputSet outputs;
+  std::u16string zipPath = options.zipPath;
+  if (fromFolder) {
+    // Entries' paths are the folder's, a separator and their names.
+    std::u16string folder = options.sourceFolder;
+    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+    const auto items = engine::ScanSourceFolder(folder, options.excludes);
+    zipPath = outputs.Scratch(options.outputPath + u".zip.tmp");
+    FileStream archive(zipPath, FileMode::Create);
+    engine::PackItems(folder, items, archive, options.packing, report.progress);
+  } else if (!platform::FileExists(zipPath)) {
+    throw PackError(u"ZIP archive not found: " + platform::DisplayPath(zipPath));
+  }
+  const auto contents = InspectZip(zipPath);
+  if (!contents) throw PackError(u"not a ZIP archive: " + platform::DisplayPath(zipPath));
+  if (!contents->unflaggedNames.empty() && report.warning) {
+    report.warning(u"the ZIP holds " + platform::Utf8ToUtf16(std::to_string(contents->unflaggedNames.size())) +
+                   u" non-ASCII names without the UTF-8 flag (bit 11), such as \"" + contents->unflaggedNames.front() +
+                   u"\"; Windows will show and write them garbled. Pack the folder itself (tolmera-pack DIR -o " +
+                   u"OUT.exe) or make the ZIP with a tool that flags UTF-8 names");
+  }
+  auto zip = OpenInput(zipPath, u"ZIP archive");
+
+  // The container: `lead`, padding that makes the one-file installer's
+  // length a multiple of 8, then the whole ZIP and the trailer.
+  std::vector<uint8_t> lead = container::ContainerLead(name1251, language, OneFile(*contents));
+  const int64_t stubSize = stub->Size();
+  const int64_t zipSize = zip->Size();
+  const int64_t unpadded = stubSize + static_cast<int64_t>(lead.size()) + zipSize + static_cast<int64_t>(kTrailerSize);
+  lead.resize(lead.size() + static_cast<size_t>((8 - unpadded % 8) % 8), 0);
+  const int64_t total = static_cast<int64_t>(lead.size()) + zipSize;
+  const std::vector<int64_t> ends = PieceEnds(stubSize, total, options.splitSize);
+
   stub->Seek(0, SeekOrigin::Begin);
   zip->Seek(0, SeekOrigin::Begin);
   int64_t written = 0;
-  for (int64_t piece = 0; piece < pieces; ++piece) {
+  for (size_t piece = 0; piece < ends.size(); ++piece) {
     FileStream& out = outputs.Open(piece == 0 ? options.outputPath : PartPath(options.outputPath, static_cast<int>(piece - 1)));
-    if (piece == 0) out.CopyFrom(*stub, stub->Size());
-    const int64_t end = std::min(total, written + capacity);
+    if (piece == 0) out.CopyFrom(*stub, stubSize);
+    const int64_t end = ends[piece];
     if (written < static_cast<int64_t>(lead.size())) {
       const int64_t leadEnd = std::min<int64_t>(end, static_cast<int64_t>(lead.size()));
       out.WriteBuffer(lead.data() + written, static_cast<size_t>(leadEnd - written));
@@ -171,13 +247,26 @@ void BuildInstaller(const PackOptions& options) {
     }
     out.CopyFrom(*zip, end - written);
     written = end;
-    const bool last = piece == pieces - 1;
+    const bool last = piece + 1 == ends.size();
     const auto trailer = container::MakeTrailer(last ? container::kEndTrailerText
                                                      : container::PartTrailerText(static_cast<int>(piece)));
     out.WriteBuffer(trailer.data(), trailer.size());
   }
+
   outputs.Commit();
-  container::WriteContainerChecksum(options.outputPath);
+  try {
+    // The container's bytes are complete: the container checksum seals them
+    // (it follows the part chain from the installer's final name). Last, the
+    // PE checksum over the installer's final bytes makes it ready for signing.
+    container::WriteContainerChecksum(options.outputPath);
+    if (image->checksumFieldOffset != 0) {
+      FileStream installer(options.outputPath, FileMode::OpenReadWrite);
+      StampPeChecksum(installer, image->checksumFieldOffset);
+    }
+  } catch (...) {
+    outputs.RemoveCommitted();
+    throw;
+  }
 }
 
 }  // namespace tolmera::pack

@@ -1,102 +1,93 @@
-// tolmera-pack: makes an installer from the wizard stub and a ZIP archive.
+// tolmera-pack: makes an installer from a folder (or a ZIP archive) and the
+// wizard stub.
 #include <optional>
 
+#include "engine/write/source_scan.h"
 #include "platform/console.h"
+#include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "tools/common/tool_main.h"
 #include "tools/pack/installer_builder.h"
+#include "tools/pack/pack_options.h"
+#include "tools/unzip/progress_bar.h"
 
-using tolmera::pack::PackOptions;
+namespace pack = tolmera::pack;
 namespace platform = tolmera::platform;
 
 namespace {
 
-constexpr char16_t kUsage[] =
-    u"Usage: tolmera-pack --stub STUB.exe --zip ARCHIVE.zip [--name NAME] -o OUT.exe\n"
-    u"                    [--language FILE] [--split SIZE]\n"
-    u"\n"
-    u"Makes a self-extracting installer: the wizard stub followed by a container\n"
-    u"that carries the wizard's texts and the ZIP archive as it is.\n"
-    u"\n"
-    u"  --stub STUB.exe     the wizard stub (tolmera-stub.exe)\n"
-    u"  --zip ARCHIVE.zip   the archive to install\n"
-    u"  --name NAME         the archive's name, shown without extension in the\n"
-    u"                      wizard's title (default: the ZIP's file name)\n"
-    u"  -o, --output OUT    the installer to write\n"
-    u"  --language FILE     the wizard's texts: 81 lines of UTF-8, one per text\n"
-    u"                      slot (default: the built-in Russian texts)\n"
-    u"  --split SIZE        split the container: the installer and each part file\n"
-    u"                      (OUT without its last 3 characters + 000, 001, ...)\n"
-    u"                      carry at most SIZE bytes of it; SIZE takes the\n"
-    u"                      suffixes k, m, g (1024-based)\n"
-    u"  -h, --help          show this text\n";
+void Say(const std::u16string& message) { platform::WriteStderr(u"tolmera-pack: " + message + u"\n"); }
 
-void Fail(const std::u16string& message) { platform::WriteStderr(u"tolmera-pack: " + message + u"\n"); }
+// The first line of a password file, without its line break.
+std::optional<std::u16string> ReadPasswordFile(const std::u16string& path) {
+  try {
+    platform::FileStream file(path, platform::FileMode::OpenRead | platform::FileMode::ShareDenyWrite);
+    std::string bytes(static_cast<size_t>(std::min<int64_t>(file.Size(), 65536)), '\0');
+    file.ReadBuffer(bytes.data(), bytes.size());
+    bytes = bytes.substr(0, bytes.find('\n'));
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    return platform::Utf8ToUtf16(bytes);
+  } catch (const tolmera::Exception& error) {
+    Say(u"cannot read the password file: " + error.Message());
+    return std::nullopt;
+  }
+}
 
-std::optional<int64_t> ParseSize(const std::u16string& text) {
-  if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  size_t i = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    if (value > (int64_t{1} << 50)) return std::nullopt;
-    value = value * 10 + (text[i] - u'0');
+// Asks twice on the terminal, without echo.
+std::optional<std::u16string> PromptPassword() {
+  if (!platform::IsInteractive()) {
+    Say(u"no terminal to ask for the password on: use --password-file FILE");
+    return std::nullopt;
   }
-  if (i == 0) return std::nullopt;
-  if (i + 1 == text.size()) {
-    switch (text[i]) {
-      case u'k': case u'K': return value << 10;
-      case u'm': case u'M': return value << 20;
-      case u'g': case u'G': return value << 30;
-      default: return std::nullopt;
-    }
+  std::u16string first, second;
+  platform::WriteStderr(u"Password: ");
+  if (!platform::ReadStdinLine(first, false)) return std::nullopt;
+  platform::WriteStderr(u"Password again: ");
+  if (!platform::ReadStdinLine(second, false)) return std::nullopt;
+  if (first != second) {
+    Say(u"the two passwords differ");
+    return std::nullopt;
   }
-  return i == text.size() ? std::optional<int64_t>(value) : std::nullopt;
+  return first;
 }
 
 }  // namespace
 
 int ToolMain(const std::vector<std::u16string>& args) {
-  PackOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::u16string& arg = args[i];
-    if (arg == u"-h" || arg == u"--help") {
-      platform::WriteStdout(kUsage);
-      return 0;
-    }
-    auto value = [&]() -> std::optional<std::u16string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::u16string* target = nullptr;
-    if (arg == u"--stub") target = &options.stubPath;
-    else if (arg == u"--zip") target = &options.zipPath;
-    else if (arg == u"--name") target = &options.name;
-    else if (arg == u"-o" || arg == u"--output") target = &options.outputPath;
-    else if (arg == u"--language") target = &options.languagePath;
-    if (target != nullptr) {
-      const auto text = value();
-      if (!text) return Fail(arg + u" needs a value (see --help)"), 2;
-      *target = platform::FromNativePath(platform::Utf16ToUtf8(*text));
-      if (target == &options.name) *target = *text;
-      continue;
-    }
-    if (arg == u"--split") {
-      const auto text = value();
-      const auto size = text ? ParseSize(*text) : std::nullopt;
-      if (!size || *size <= 0) return Fail(u"--split needs a size such as 1048576 or 100m"), 2;
-      options.splitSize = *size;
-      continue;
-    }
-    return Fail(u"unknown argument '" + arg + u"' (see --help)"), 2;
+  std::u16string error;
+  auto command = pack::ParsePackCommand(args, error);
+  if (!command) return Say(error), 2;
+  if (command->help) return platform::WriteStdout(pack::kPackUsage), 0;
+  if (command->version) return platform::WriteStdout(u"tolmera-pack " TOLMERA_VERSION_U u"\n"), 0;
+
+  pack::PackOptions& options = command->options;
+  if (options.packing.write.encryption != tolmera::engine::TZFEncryption::kNone) {
+    const auto text = command->password         ? command->password
+                      : !command->passwordFile.empty() ? ReadPasswordFile(command->passwordFile)
+                                                       : PromptPassword();
+    if (!text) return 2;
+    const auto bytes = pack::PasswordBytes(*text);
+    if (!bytes || bytes->empty()) return Say(u"the password must be non-empty Windows-1251 text"), 2;
+    options.packing.write.password = *bytes;
   }
-  if (options.stubPath.empty() || options.zipPath.empty() || options.outputPath.empty()) {
-    return Fail(u"--stub, --zip and -o are required (see --help)"), 2;
-  }
+
+  tolmera::unzip::SystemConsole console;
+  tolmera::unzip::ProgressBar bar(console, !command->quiet && console.IsInteractive());
+  pack::PackReport report;
+  report.warning = [&](const std::u16string& text) {
+    bar.StepAside();
+    Say(u"warning: " + text);
+  };
+  report.progress = [&](uint64_t done, uint64_t total, const std::string& name) {
+    bar.Show(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total), platform::Utf8ToUtf16(name));
+  };
   try {
-    tolmera::pack::BuildInstaller(options);
-  } catch (const tolmera::Exception& error) {
-    return Fail(error.Message()), 1;
+    pack::BuildInstaller(options, report);
+  } catch (const tolmera::Exception& failure) {
+    bar.StepAside();
+    return Say(failure.Message()), 1;
   }
+  bar.StepAside();
   return 0;
 }

@@ -97,6 +97,10 @@ int RunUnzip(const std::vector<std::u16string>& args, ToolConsole& console) {
     console.Out(UsageText());
     return kExitOk;
   }
+  if (options.command == Command::Version) {
+    console.Out(u"tolmera-unzip " TOLMERA_VERSION_U u"\n");
+    return kExitOk;
+  }
   CodePageScope codePages(options);
   try {
     return RunOnArchive(options, console);

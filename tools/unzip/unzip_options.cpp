@@ -45,6 +45,8 @@ class Parser {
         optionsEnded = true;
       } else if (!optionsEnded && (arg == u"-h" || arg == u"--help")) {
         return Done(Command::Help);
+      } else if (!optionsEnded && arg == u"--version") {
+        return Done(Command::Version);
       } else if (!optionsEnded && arg == u"--gui-prompts") {
         if (!kDialogsBuiltIn) return Fail(u"--gui-prompts: this build has no dialogs (Windows builds only)"), Failed();
         options_.guiPrompts = true;
@@ -183,6 +185,7 @@ std::u16string UsageText() {
          u"  --gui-prompts ask the questions (replace a file, a password, a failed entry,\n"
          u"                a disk) in dialog boxes instead of on the terminal, also when\n"
          u"                there is none; Windows builds only\n"
+         u"  --version     show the version\n"
          u"  -h, --help    show this text\n"
          u"\n"
          u"A MASK takes the wildcards * and ? and matches, case ignored, an entry's\n"

@@ -16,7 +16,7 @@
 
 namespace tolmera::unzip {
 
-enum class Command { Extract, Test, List, ListVerbose, Help };
+enum class Command { Extract, Test, List, ListVerbose, Help, Version };
 
 enum class OverwritePolicy {
   Ask,     // ask on a terminal, keep the file otherwise

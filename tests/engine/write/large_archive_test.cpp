@@ -1,0 +1,99 @@
+// Archives past the 32-bit limits and archives of many files.
+//
+// The ZIP64 case packs a 5 GiB sparse file (stored, so that the entries
+// after it lie beyond 4 GiB) and 70,000 empty files (more than the end
+// record can count), and has every reader test it without writing the file
+// out. It takes minutes and 5 GiB of disk: it runs only when
+// TOLMERA_HEAVY_TESTS is set, e.g.
+//   TOLMERA_HEAVY_TESTS=1 ctest --test-dir build/native -R Zip64
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/engine/write/write_test_support.h"
+#include "tests/support/shell.h"
+
+namespace tolmera::engine::write_test {
+namespace {
+
+using testing::HaveTool;
+using testing::RunShell;
+using testing::TempDir;
+
+TEST(ManyFiles, TwentyThousandSmallFilesComeBackWhole) {
+#ifdef _WIN32
+  constexpr int kFiles = 2000;  // files are slow to make under Wine
+#else
+  constexpr int kFiles = 20000;
+#endif
+  TempDir source, work, out;
+  std::vector<TreeItem> items;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string folder = "d" + std::to_string(i / 100) + "/";
+    if (i % 100 == 0) items.push_back({folder});
+    items.push_back({folder + "f" + std::to_string(i) + ".txt", Noise(static_cast<size_t>(i % 300), i)});
+  }
+  MakeTree(source.native(), items);
+  PackFolder(source.native(), work.native() / "many.zip");
+  EXPECT_TRUE(ExtractWithEngine(work.native() / "many.zip", out.native()).empty());
+  ExpectTree(out.native(), items, true);
+  if (HaveTool("python3")) {
+    const auto count = RunShell("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                "assert z.testzip() is None; print(len(z.infolist()))\" " +
+                                Quoted(work.native() / "many.zip"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(std::stoul(*count), items.size());
+  }
+}
+
+TEST(Zip64, FiveGiBSparseFileAndSeventyThousandEntries) {
+  if (std::getenv("TOLMERA_HEAVY_TESTS") == nullptr) GTEST_SKIP() << "set TOLMERA_HEAVY_TESTS to run";
+  TempDir source, work;
+  constexpr uint64_t kHuge = uint64_t{5} << 30;
+  {
+    std::ofstream huge(source.native() / "a-huge.bin", std::ios::binary);
+    huge << "start";
+    huge.seekp(static_cast<std::streamoff>(4500000000ull));
+    huge << "middle";
+  }
+  fs::resize_file(source.native() / "a-huge.bin", kHuge);
+  std::vector<TreeItem> items;
+  for (int i = 0; i < 70000; ++i) items.push_back({"b-many/" + std::to_string(i)});
+  items.push_back({"c-after.txt", Noise(1000)});
+  MakeTree(source.native(), items);
+  const fs::path archive = work.native() / "big.zip";
+  TZFPackSettings stored;
+  stored.level = 0;
+  PackFolder(source.native(), archive, stored);
+
+  if (HaveTool("python3")) {
+    // Sizes, the offset past 4 GiB and the count come from the ZIP64 records.
+    const auto out = RunShell(
+        "python3 -c \"import zipfile,sys,zlib\n"
+        "z=zipfile.ZipFile(sys.argv[1])\n"
+        "i=z.infolist()\n"
+        "crc=0\n"
+        "with z.open(i[0]) as f:\n"
+        "  while True:\n"
+        "    b=f.read(1<<24)\n"
+        "    if not b: break\n"
+        "    crc=zlib.crc32(b,crc)\n"
+        "assert z.read('c-after.txt')\n"
+        "print(len(i), i[0].file_size, i[-1].header_offset > 1<<32, crc == i[0].CRC)\" " + Quoted(archive));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, "70003 5368709120 True True\n");
+  }
+  if (HaveTool("unzip")) {
+    EXPECT_TRUE(RunShell("unzip -tqq " + Quoted(archive)));
+  }
+  if (HaveTool("7z")) {
+    EXPECT_TRUE(RunShell("7z t -bd -bso0 " + Quoted(archive)));
+  }
+  // Our reader, decoding into a stream that keeps nothing.
+  const auto ours = RunShell(std::string(TOLMERA_UNZIP_PATH) + " -tq " + Quoted(archive));
+  EXPECT_TRUE(ours);
+}
+
+}  // namespace
+}  // namespace tolmera::engine::write_test
