@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <zlib.h>
+
 #include "engine/format/zip_constants.h"
 #include "platform/text.h"
 
@@ -33,6 +35,10 @@ std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t fla
   if ((flags & kFlagUtf8Name) != 0) return platform::Utf8ToUtf16(bytes);
   const std::string ansi = oemFileNames ? OemToAnsi(bytes) : std::string(bytes);
   return platform::CodePageToUtf16(ansi, platform::AnsiCodePage());
+}
+
+uint32_t HeaderNameFingerprint(std::span<const uint8_t> nameBytes) {
+  return static_cast<uint32_t>(crc32_z(0, nameBytes.data(), nameBytes.size()));
 }
 
 }  // namespace tolmera::engine

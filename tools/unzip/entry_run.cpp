@@ -146,7 +146,7 @@ class Run {
 
   void Failure(const std::u16string& name, int32_t nativeError, const std::u16string& message,
                engine::TZFAction& action) {
-    Problem(StoredName(name) + u": " + platform::DisplayPath(message));
+    Problem(StoredName(name) + u": " + platform::DisplayPath(message) + DamageNote(name));
     failures_[name] = message;
     action = nativeError == engine::native::kVolumeRequestCancelled ? engine::fxaAbort
                                : prompts_.AskFailureAction(engine::FailureQuestionText(nativeError, message),
@@ -179,10 +179,22 @@ class Run {
     const auto found = entries_.find(name);
     if (found == entries_.end()) return u" extracting: ";
     const auto& item = zip_.DirManager()->Catalogue.ItemAt(found->second.index);
-    if (engine::IsFolderItem(item) || item.EntryName.empty() || item.EntryName.back() == u'/') {
+    if (engine::IsFolderItem(item)) {
       return u"   creating: ";
     }
     return item.WorkingMethod == engine::kMethodDeflated ? u"  inflating: " : u" extracting: ";
+  }
+
+  // What the catalogue found wrong with the entry, as a note after its error.
+  std::u16string DamageNote(const std::u16string& name) const {
+    const auto found = entries_.find(name);
+    if (found == entries_.end()) return u"";
+    switch (zip_.DirManager()->Catalogue.ItemAt(found->second.index).Damage) {
+      case engine::TZFEntryDamage::Truncated: return u" (truncated)";
+      case engine::TZFEntryDamage::NotFound: return u" (missing: no local header where the central directory puts it)";
+      case engine::TZFEntryDamage::None: break;
+    }
+    return u"";
   }
 
   // The entry's name as stored ("/" between folders).
