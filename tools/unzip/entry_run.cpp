@@ -152,6 +152,8 @@ class Run {
                                : prompts_.AskFailureAction(engine::FailureQuestionText(nativeError, message),
                                                            nativeError != 61);
     if (action == engine::fxaAbort) aborted_ = true;
+    // A volume nobody could give stops the run, but the user did not stop it.
+    if (nativeError == engine::native::kVolumeRequestCancelled && !prompts_.DiskRefused()) volumeMissing_ = true;
   }
 
   ExitStatus Report() {
@@ -169,7 +171,7 @@ class Run {
     } else if (testing_ && !options_.quiet) {
       console_.Out(u"No errors detected in compressed data of " + archiveName_ + u".\n");
     }
-    if (aborted_) return kExitAborted;
+    if (aborted_ && !volumeMissing_) return kExitAborted;
     if (!failures_.empty()) return kExitEntriesFailed;
     return skipped_ > 0 ? kExitSkipped : kExitOk;
   }
@@ -221,6 +223,7 @@ class Run {
   std::map<std::u16string, std::u16string> failures_;  // name -> message, until a retry succeeds
   size_t skipped_ = 0;
   bool aborted_ = false;
+  bool volumeMissing_ = false;  // a volume request went unanswered: no terminal to ask
 };
 
 }  // namespace
