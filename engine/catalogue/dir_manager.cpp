@@ -21,9 +21,9 @@ namespace tolmera::engine {
 
 namespace {
 
-// Catalogue items made ahead of the central records read; more come as the
-// records are read.
-constexpr uint64_t kCatalogueSizedAhead = 65536;
+// Catalogue items made ahead of the central records read (at most 24 MiB
+// for a count that lies); more come as the records are read.
+constexpr uint64_t kCatalogueSizedAhead = 131072;
 
 // The record at `position`, or empty when it does not lie wholly in the stream.
 template <class Record>
@@ -182,7 +182,10 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
     if (platform::ByteReader(fixed).u32() != kCentralDirHeaderSignature) RaiseZFError(native::kArchiveDamaged);
     const auto record = ReadCentralRecord(*window, at);
     if (!record) throw EReadError();
-    if (i >= Catalogue.Count()) Catalogue.SetCount(i + 1);
+    if (i >= Catalogue.Count()) {
+      const auto read = static_cast<uint64_t>(i);
+      Catalogue.SetCount(static_cast<int32_t>(std::min(count, std::max(read + 1, 2 * read))));
+    }
     FillCatalogueItem(Catalogue, i, record->Header, record->Name, record->Extra, record->Comment,
                       Archiver.OEMFileNames());
     at = record->End;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include <zlib.h>
-
 #include "engine/format/zip_constants.h"
 #include "platform/text.h"
 
@@ -38,7 +36,10 @@ std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t fla
 }
 
 uint32_t HeaderNameFingerprint(std::span<const uint8_t> nameBytes) {
-  return static_cast<uint32_t>(crc32_z(0, nameBytes.data(), nameBytes.size()));
+  // FNV-1a: names are short, and this runs once per entry when a catalogue loads.
+  uint32_t hash = 2166136261u;
+  for (const uint8_t byte : nameBytes) hash = (hash ^ byte) * 16777619u;
+  return hash;
 }
 
 }  // namespace tolmera::engine

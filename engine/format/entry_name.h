@@ -18,7 +18,7 @@ namespace tolmera::engine {
 std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t flags,
                                 bool oemFileNames);
 
-// The CRC-32 of a header's name bytes as stored, all of them: what tells
+// A 32-bit hash of a header's name bytes as stored, all of them: what tells
 // that a local header names the same entry as its central record.
 uint32_t HeaderNameFingerprint(std::span<const uint8_t> nameBytes);
 

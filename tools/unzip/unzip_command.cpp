@@ -78,8 +78,8 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   if (listing || !options.quiet) console.Out(ArchiveHeading(zip, archive->DisplayName()));
   ExitStatus status = maskStatus;
   if (listing) {
-    console.Out(FormatListing(zip.DirManager()->Catalogue, selection.indices,
-                              options.command == Command::ListVerbose));
+    WriteListing(zip.DirManager()->Catalogue, selection.indices, options.command == Command::ListVerbose,
+                 [&](std::u16string_view piece) { console.Out(std::u16string(piece)); });
   } else {
     status = std::max(status, RunEntries(zip, selection, options, prompts, console, archive->DisplayName()));
   }
