@@ -576,7 +576,7 @@ TEST(CatalogueLoadTest, ClaimedCountsOnEveryPathCannotExhaustMemory) {
   } catch (const EZFException& e) {
     EXPECT_EQ(e.NativeError, 48);
   }
-  EXPECT_LT(strictManager.Catalogue.Allocated(), 100000);
+  EXPECT_LE(static_cast<size_t>(strictManager.Catalogue.Allocated()) * sizeof(TDirItem), size_t{24} << 20);
 }
 
 // A scan over a spanned or split set is refused.
