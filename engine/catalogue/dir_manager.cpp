@@ -176,12 +176,15 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
       at = 0;
     }
     if (i == 0) DirectoryStart = at;
-    const auto fixed = window->At(at, kHeader, TZFStreamWindow::kSearchBlock);
-    if (fixed.empty()) throw EReadError();
     // Every record must start where the previous one ends.
-    if (platform::ByteReader(fixed).u32() != kCentralDirHeaderSignature) RaiseZFError(native::kArchiveDamaged);
-    const auto record = ReadCentralRecord(*window, at);
-    if (!record) throw EReadError();
+    const auto record = ReadCentralRecord(*window, at, TZFStreamWindow::kSearchBlock);
+    if (!record) {
+      const auto fixed = window->At(at, kHeader);
+      if (!fixed.empty() && platform::ByteReader(fixed).u32() != kCentralDirHeaderSignature) {
+        RaiseZFError(native::kArchiveDamaged);
+      }
+      throw EReadError();  // the record runs past the end of the stream
+    }
     if (i >= Catalogue.Count()) {
       const auto read = static_cast<uint64_t>(i);
       Catalogue.SetCount(static_cast<int32_t>(std::min(count, std::max(read + 1, 2 * read))));

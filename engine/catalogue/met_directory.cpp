@@ -61,13 +61,13 @@ bool Matches(const TZFCentralRecord& record, int64_t shift, std::span<const TZFS
 
 }  // namespace
 
-std::optional<TZFCentralRecord> ReadCentralRecord(TZFStreamWindow& window, int64_t position) {
+std::optional<TZFCentralRecord> ReadCentralRecord(TZFStreamWindow& window, int64_t position, size_t load) {
   constexpr size_t kFixed = TZFCentralDirHeader::kSize;
-  platform::ByteReader fixed(window.At(position, kFixed));
+  platform::ByteReader fixed(window.At(position, kFixed, load));
   const auto header = ReadRecord<TZFCentralDirHeader>(fixed);
   if (!header || header->Signature != kCentralDirHeaderSignature) return std::nullopt;
   const size_t variable = size_t{header->NameLength} + header->ExtraLength + header->CommentLength;
-  const auto bytes = window.At(position, kFixed + variable);
+  const auto bytes = window.At(position, kFixed + variable, load);
   if (bytes.empty()) return std::nullopt;
   TZFCentralRecord record{*header,
                           bytes.subspan(kFixed, header->NameLength),

@@ -33,8 +33,9 @@ struct TZFCentralRecord {
 };
 
 // The central record at `position`, or empty when its signature is wrong or
-// it does not lie wholly in the stream.
-std::optional<TZFCentralRecord> ReadCentralRecord(TZFStreamWindow& window, int64_t position);
+// it does not lie wholly in the stream. `load` as for TZFStreamWindow::At.
+std::optional<TZFCentralRecord> ReadCentralRecord(TZFStreamWindow& window, int64_t position,
+                                                  size_t load = TZFStreamWindow::kRecordBlock);
 
 struct TZFMetDirectory {
   // An end record (or a ZIP64 end record) follows the entries, after the
