@@ -393,6 +393,16 @@ int NativeErrorOf(const std::vector<uint8_t>& bytes, const testing::OpenOptions&
   return 0;
 }
 
+// The native error of loading with `manager`, 0 for none.
+int LoadError(TZFDirManager& manager) {
+  try {
+    manager.LoadCatalogue();
+  } catch (const EZFException& e) {
+    return e.NativeError;
+  }
+  return 0;
+}
+
 TEST(CatalogueLoadTest, FailuresRaiseTheirNativeErrors) {
   ZipArchiveSpec good{.entries = {{.name = "a.txt", .data = Text(5)}, {.name = "b.txt", .data = Text(6)}}};
   const test::BuiltZip zip = test::BuildZip(good);
@@ -570,12 +580,7 @@ TEST(CatalogueLoadTest, ClaimedCountsOnEveryPathCannotExhaustMemory) {
   SparseStream claimedInFile(int64_t{2} << 30, tail);
   TZFPlainCatalogueHost strict(false);
   TZFDirManager strictManager(claimedInFile, strict, false);
-  try {
-    strictManager.LoadCatalogue();
-    ADD_FAILURE() << "no error";
-  } catch (const EZFException& e) {
-    EXPECT_EQ(e.NativeError, 48);
-  }
+  EXPECT_EQ(LoadError(strictManager), 48);
   EXPECT_LE(static_cast<size_t>(strictManager.Catalogue.Allocated()) * sizeof(TDirItem), size_t{24} << 20);
 }
 
@@ -587,12 +592,7 @@ TEST(CatalogueLoadTest, ScanOnAVolumeSetRaises44) {
   } host;
   platform::MemoryStream stream(WithTrailer(test::BuildZip({.entries = {{.name = "a.txt"}}}).bytes));
   TZFDirManager manager(stream, host, false);
-  try {
-    manager.LoadCatalogue();
-    FAIL() << "no error";
-  } catch (const EZFException& e) {
-    EXPECT_EQ(e.NativeError, 44);
-  }
+  EXPECT_EQ(LoadError(manager), 44);
 }
 
 // The central directory of a split set starts on volume 0 and goes on at
