@@ -7,7 +7,12 @@ GNU time reports them. On a shared machine the CPU times compare better.
    (tolmera_catalogue_bench list) against `unzip -l`, `7z l` and
    `bsdtar -tf`, all printing to /dev/null. Goal: at least 2x faster than
    the fastest peer.
-2. The local-header scan of a 1 GiB installer-like file (4096 bytes of
+2. The listing command on the same archive: `tolmera-unzip -l` against
+   `unzip -l`, by CPU time. Goal: at most 0.5x the time of `unzip -l`.
+   Then the peak memory of `tolmera-unzip -l` on 1,000,000 empty entries,
+   read through the central directory and through the local-header scan.
+   Goal: at most 64 MiB + 400 bytes per entry.
+3. The local-header scan of a 1 GiB installer-like file (4096 bytes of
    prefix, the archive, the 6-byte trailer that makes the end record
    unusable) against `cat FILE > /dev/null`. Twice: with the entries' sizes
    in their local headers (the scan skips their data) and streamed (flag bit
@@ -29,8 +34,10 @@ import zipfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "native")
 ours = os.path.join(build, "bench", "catalogue", "tolmera_catalogue_bench")
-if not os.access(ours, os.X_OK):
-    sys.exit(f"build tolmera_catalogue_bench first ({ours} missing)")
+tool = os.path.join(build, "tools", "unzip", "tolmera-unzip")
+for program in (ours, tool):
+    if not os.access(program, os.X_OK):
+        sys.exit(f"build {os.path.basename(program)} first ({program} missing)")
 
 TRAILER = b"\x01\x00\x00\x00\x00\x00"
 PREFIX = bytes(range(256)) * 16
@@ -64,6 +71,17 @@ def make_listing_archive(path, count=100_000):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
         for i in range(count):
             z.writestr(zipfile.ZipInfo(f"folder{i // 1000:03d}/file{i:06d}.txt", (2024, 5, 1, 12, 0, 0)), b"x")
+
+
+def make_empty_entries(path, count=1_000_000):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for i in range(count):
+            z.writestr(zipfile.ZipInfo(f"e{i:07d}", (2024, 5, 1, 12, 0, 0)), b"")
+
+
+def best_of(command, runs=5):
+    """The run of `command` with the least CPU time among `runs`."""
+    return min((run(command) for _ in range(runs)), key=lambda r: r[1])
 
 
 class Unseekable:
@@ -122,13 +140,33 @@ def main():
             print(f"   ours against the fastest peer ({fastest}): {ratio(peers[fastest][0], mine[0]):.2f}x wall, "
                   f"{ratio(peers[fastest][1], mine[1]):.2f}x cpu (goal >= 2x)")
 
+        print(f"2. tolmera-unzip -l of the same archive (best CPU time of 5 runs each)")
+        listed = best_of([tool, "-l", listing])
+        show("tolmera-unzip -l", listed)
+        if shutil.which("unzip"):
+            theirs = best_of(["unzip", "-l", listing])
+            show("unzip -l", theirs)
+            print(f"   ours takes {listed[1] / max(theirs[1], 0.01):.2f}x the cpu time of unzip -l (goal <= 0.5x)")
+        empty = os.path.join(work, "empty1m.zip")
+        make_empty_entries(empty)
+        scanned = os.path.join(work, "empty1m-trailer.zip")
+        shutil.copyfile(empty, scanned)
+        with open(scanned, "ab") as f:
+            f.write(TRAILER)
+        budget = 64 + 400 * 1_000_000 / 2**20
+        for name, path in (("central directory", empty), ("local-header scan", scanned)):
+            result = run([tool, "-l", path])
+            print(f"   1,000,000 empty entries, {name}: peak {result[2]:.0f} MiB (goal <= {budget:.0f} MiB)")
+        os.remove(empty)
+        os.remove(scanned)
+
         for streamed in (False, True):
             installer = os.path.join(work, "installer.exe")
             make_installer(installer, streamed)
             warm(installer)
             size = os.path.getsize(installer)
             kind = "streamed entries (descriptors)" if streamed else "entries with sizes"
-            print(f"2. scan a {size / 2**30:.2f} GiB installer-like file, {kind}")
+            print(f"3. scan a {size / 2**30:.2f} GiB installer-like file, {kind}")
             reading = run(["sh", "-c", f"cat '{installer}' > /dev/null"])
             scan = run([ours, "scan", installer])
             show("cat > /dev/null", reading)

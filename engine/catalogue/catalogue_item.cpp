@@ -1,6 +1,7 @@
 #include "engine/catalogue/catalogue_item.h"
 
 #include "engine/format/entry_description.h"
+#include "engine/format/entry_name.h"
 
 namespace tolmera::engine {
 
@@ -20,6 +21,7 @@ void FillCatalogueItem(TZFDirArray& catalogue, int32_t i, const TZFCentralDirHea
   item.Zip64HeaderOffset = entry.Zip64.HeaderOffset;
   item.Zip64StartDisk = entry.Zip64.StartDisk;
   item.EntryComment.assign(comment.begin(), comment.end());
+  item.NameFingerprint = HeaderNameFingerprint(nameBytes);
 }
 
 }  // namespace tolmera::engine

@@ -39,4 +39,12 @@ void SetEntryHeaderOffset(TDirItem& item, uint64_t offset) {
   }
 }
 
+bool IsFolderItem(const TDirItem& item) {
+  // Only the uncompressed size counts: some tools deflate folder entries into
+  // two bytes of nothing.
+  if (EntryUncompressedSize(item) != 0) return false;
+  const std::u16string& name = item.EntryName;
+  return (item.CentralHeader.ExternalAttributes & kDosAttributeDirectory) != 0 || name.empty() || name.back() == u'/';
+}
+
 }  // namespace tolmera::engine

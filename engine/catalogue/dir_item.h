@@ -70,6 +70,13 @@ class TDirItemUpdateSlot {
 // and its ownership, work position, source path, working level) live in
 // Update, apart from the fields that reading fills, so that a catalogue of
 // many entries stays small.
+// Why the catalogue already knows that an entry cannot be decoded in full.
+enum class TZFEntryDamage : uint8_t {
+  None = 0,
+  Truncated = 1,  // its data runs past the end of the archive's data
+  NotFound = 2,   // the central directory lists it, but no local header was found where it says
+};
+
 struct TDirItem {
   TZFCentralDirHeader CentralHeader{};
   std::u16string EntryName;   // decoded, "/" separators as stored
@@ -81,6 +88,10 @@ struct TDirItem {
   TZFProcessOperation PendingOperation = poAdd;  // set by a processing run
   uint16_t WorkingMethod = 0;  // the data's method: the header's, or the AES block's
   uint8_t SpareFlag = 0;
+  TZFEntryDamage Damage = TZFEntryDamage::None;  // decoding fails at once unless None
+  // HeaderNameFingerprint of the header's name bytes: decoding fails when the
+  // local header's name differs (a damaged name in either record).
+  uint32_t NameFingerprint = 0;
   uint32_t Zip64StartDisk = 0;
   uint64_t Zip64UncompressedSize = 0;
   uint64_t Zip64CompressedSize = 0;
@@ -104,9 +115,10 @@ void SetEntrySizes(TDirItem& item, uint64_t compressedSize, uint64_t uncompresse
 // value in Zip64HeaderOffset when it does not fit below the marker.
 void SetEntryHeaderOffset(TDirItem& item, uint64_t offset);
 
-// The item counts as a folder: external attribute bit 0x10.
-inline bool IsFolderItem(const TDirItem& item) {
-  return (item.CentralHeader.ExternalAttributes & kDosAttributeDirectory) != 0;
-}
+// The item stands for a folder: it holds no data, and its attributes (bit
+// 0x10), an empty name or a name ending in "/" say so. An entry with data is
+// a file whatever its attributes, so a damaged attribute cannot make its
+// data vanish, and a nameless one fails as a file that cannot be created.
+bool IsFolderItem(const TDirItem& item);
 
 }  // namespace tolmera::engine

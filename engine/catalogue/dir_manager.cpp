@@ -1,5 +1,6 @@
 #include "engine/catalogue/dir_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -7,9 +8,11 @@
 #include "engine/catalogue/catalogue_item.h"
 #include "engine/catalogue/end_record_search.h"
 #include "engine/catalogue/local_header_scan.h"
+#include "engine/catalogue/met_directory.h"
 #include "engine/catalogue/prefix_correction.h"
 #include "engine/catalogue/stream_window.h"
 #include "engine/errors/ezf_exception.h"
+#include "engine/format/pe_image.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "engine/errors/native_error.h"
@@ -17,6 +20,10 @@
 namespace tolmera::engine {
 
 namespace {
+
+// Catalogue items made ahead of the central records read (at most 24 MiB
+// for a count that lies); more come as the records are read.
+constexpr uint64_t kCatalogueSizedAhead = 131072;
 
 // The record at `position`, or empty when it does not lie wholly in the stream.
 template <class Record>
@@ -99,6 +106,7 @@ void TZFDirManager::LoadCatalogue() {
   ResetCatalogue();
   PrefixLength = 0;
   HasZip64 = false;
+  EndRecordMissing = false;
   int64_t directoryEnd;  // where the end records start
   if (!FindEndRecord(EndRecord, directoryEnd)) return RebuildByScan();
 
@@ -154,9 +162,12 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
   if (count > directorySize / kHeader || count > static_cast<uint64_t>(INT32_MAX) || directoryStart < 0) {
     RaiseZFError(native::kArchiveDamaged);
   }
-  Catalogue.SetCount(static_cast<int32_t>(count));
-  DirectoryStart = directoryStart;
+  // The catalogue grows with the records read, never by the claimed count
+  // alone: a damaged or hostile end record may claim any number.
   auto window = std::make_unique<TZFStreamWindow>(*ArchiveStream, ArchiveStream->Size());
+  const auto present = static_cast<uint64_t>(std::max<int64_t>(window->Size() - directoryStart, 0)) / kHeader;
+  Catalogue.SetCount(static_cast<int32_t>(std::min<uint64_t>({count, present, kCatalogueSizedAhead})));
+  DirectoryStart = directoryStart;
   int64_t at = directoryStart;
   for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
     if (switchVolumes && window->Size() - at < static_cast<int64_t>(kHeader)) {
@@ -165,28 +176,45 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
       at = 0;
     }
     if (i == 0) DirectoryStart = at;
-    platform::ByteReader fixed(window->At(at, kHeader, TZFStreamWindow::kSearchBlock));
-    const auto header = ReadRecord<TZFCentralDirHeader>(fixed);
-    if (!header) throw EReadError();
-    const size_t variable = size_t{header->NameLength} + header->ExtraLength + header->CommentLength;
-    const auto record = window->At(at, kHeader + variable, TZFStreamWindow::kSearchBlock);
-    if (record.empty()) throw EReadError();
-    const auto name = record.subspan(kHeader, header->NameLength);
-    const auto extra = record.subspan(kHeader + header->NameLength, header->ExtraLength);
-    const auto comment = record.subspan(kHeader + header->NameLength + header->ExtraLength, header->CommentLength);
-    FillCatalogueItem(Catalogue, i, *header, name, extra, comment, Archiver.OEMFileNames());
-    at += static_cast<int64_t>(kHeader + variable);
+    // Every record must start where the previous one ends.
+    const auto record = ReadCentralRecord(*window, at, TZFStreamWindow::kSearchBlock);
+    if (!record) {
+      const auto fixed = window->At(at, kHeader);
+      if (!fixed.empty() && platform::ByteReader(fixed).u32() != kCentralDirHeaderSignature) {
+        RaiseZFError(native::kArchiveDamaged);
+      }
+      throw EReadError();  // the record runs past the end of the stream
+    }
+    if (i >= Catalogue.Count()) {
+      const auto read = static_cast<uint64_t>(i);
+      Catalogue.SetCount(static_cast<int32_t>(std::min(count, std::max(read + 1, 2 * read))));
+    }
+    FillCatalogueItem(Catalogue, i, record->Header, record->Name, record->Extra, record->Comment,
+                      Archiver.OEMFileNames());
+    at = record->End;
+  }
+  // The records fill the directory exactly (a volume set's is not measured).
+  if (!switchVolumes && at != directoryStart + static_cast<int64_t>(directorySize)) {
+    RaiseZFError(native::kArchiveDamaged);
   }
 }
 
 void TZFDirManager::RebuildByScan() {
   Catalogue.Clear();
   if (Archiver.IsMultiVolume()) RaiseZFError(native::kScanOfVolumeSet);
-  TZFStreamWindow window(*ArchiveStream, ArchiveStream->Size());
-  std::vector<TZFScannedEntry> entries = ScanLocalHeaders(window);
-  Catalogue.SetCount(static_cast<int32_t>(std::min<size_t>(entries.size(), INT32_MAX)));
-  for (int32_t i = 0; i < Catalogue.Count(); ++i) {
-    TZFScannedEntry& entry = entries[static_cast<size_t>(i)];
+  // An executable's own image holds program code, not entries, and its
+  // certificate table is no archive data.
+  const std::optional<TPeImage> image = ReadPeImage(*ArchiveStream);
+  TZFStreamWindow window(*ArchiveStream, DataEnd(*ArchiveStream, image));
+  TZFScanResult scan = ScanLocalHeaders(window, image ? std::min(image->imageEnd, window.Size()) : 0);
+  const TZFMetDirectory met = MeetCentralDirectory(window, scan.End, scan.Entries);
+  EndRecordMissing = !met.EndRecordMet;
+
+  const size_t total = scan.Entries.size() + met.Unmatched.size();
+  Catalogue.SetCount(static_cast<int32_t>(std::min<size_t>(total, INT32_MAX)));
+  int32_t i = 0;
+  for (; i < Catalogue.Count() && static_cast<size_t>(i) < scan.Entries.size(); ++i) {
+    TZFScannedEntry& entry = scan.Entries[static_cast<size_t>(i)];
     FillCatalogueItem(Catalogue, i, entry.Header, entry.NameBytes, entry.ExtraArea, {}, Archiver.OEMFileNames());
     TDirItem& item = Catalogue.ItemAt(i);
     if (entry.Descriptor) {
@@ -197,7 +225,23 @@ void TZFDirManager::RebuildByScan() {
     // Only a name ending in "/" makes a folder: an empty file is a file.
     const bool folder = !item.EntryName.empty() && item.EntryName.back() == u'/';
     item.CentralHeader.ExternalAttributes = folder ? kDosAttributeDirectory : kDosAttributeArchive;
+    if (entry.Truncated) item.Damage = TZFEntryDamage::Truncated;
+    entry = TZFScannedEntry{};  // its copies are in the item now
   }
+  // The entries the directory lists but the scan did not find, as the
+  // directory describes them, so that they fail under their names.
+  for (const int64_t position : met.Unmatched) {
+    if (i >= Catalogue.Count()) break;
+    const auto record = ReadCentralRecord(window, position);
+    if (!record) continue;
+    FillCatalogueItem(Catalogue, i, record->Header, record->Name, record->Extra, record->Comment,
+                      Archiver.OEMFileNames());
+    TDirItem& item = Catalogue.ItemAt(i++);
+    const int64_t at = static_cast<int64_t>(std::min<uint64_t>(record->HeaderOffset, INT64_MAX / 2)) + met.OffsetShift;
+    SetEntryHeaderOffset(item, static_cast<uint64_t>(std::max<int64_t>(at, 0)));
+    item.Damage = TZFEntryDamage::NotFound;
+  }
+  Catalogue.SetCount(i);
   DirectoryStart = window.Size();
 }
 

@@ -7,7 +7,11 @@
 // or when the central directory cannot be read while the component accepts
 // damaged archives, it rebuilds the catalogue by the local-header scan
 // (local_header_scan.h) instead; for the installer's own file, whose trailer
-// follows the end record, that is the normal way.
+// follows the end record, that is the normal way. The scan starts where an
+// executable's image ends, reads nothing past its data (pe_image.h), and
+// holds what it found against the archive's own central directory when it
+// meets one (met_directory.h): entries the directory lists but the scan
+// missed are catalogued as damaged, and so are entries cut short.
 //
 // The manager reads `ArchiveStream`, which may be a file, a memory stream or a
 // stream spanning volumes. For a component in spanning or splitting mode it
@@ -19,8 +23,9 @@
 //   40  a ZIP64 locator without a ZIP64 end record, neither where it points
 //       nor right before it
 //   44  the scan is needed on a spanned or split set
-//   48  the central directory claims more entries than its size can hold, or
-//       starts before the stream (damaged archives not accepted)
+//   48  the central directory claims more entries than its size can hold,
+//       starts before the stream, holds a record without its signature, or
+//       its records do not fill it exactly (damaged archives not accepted)
 //   57  the compressed sizes add up to more than the stream (damaged archives
 //       not accepted)
 //   59  an entry without a name followed by further entries
@@ -73,7 +78,10 @@ class TZFDirManager {
   TZFEndRecord EndRecord{};
   int64_t PrefixLength = 0;   // bytes before the archive's first local header
   bool HasZip64 = false;      // a ZIP64 locator was found
-  int64_t DirectoryStart = 0; // first central header; the stream size after a scan
+  int64_t DirectoryStart = 0; // first central header; the end of the data after a scan
+  // After a scan: no end record follows the entries, so the archive was cut
+  // short or lost its end, and entries after the last one found may be gone.
+  bool EndRecordMissing = false;
 
  private:
   // Finds the ZIP64 end record the locator before `locatorAt` points to, or

@@ -4,11 +4,13 @@
 #include <span>
 #include <vector>
 
+#include "engine/format/pe_image.h"
+
 namespace tolmera::engine {
 
 std::optional<TZFFoundEndRecord> SearchEndRecord(platform::Stream& stream, uint32_t signature) {
   const int64_t restore = stream.Position();
-  const int64_t size = stream.Size();
+  const int64_t size = DataEnd(stream);
   const int64_t window = std::min(size, kEndRecordSearchWindow);
   const int64_t windowStart = size - window;
   std::vector<uint8_t> buffer(static_cast<size_t>(window));

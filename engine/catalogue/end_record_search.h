@@ -1,9 +1,11 @@
 // The backward search for the end record. The window is the last 65600 bytes
-// of the stream (all of it when shorter); candidates are tried from the end
-// towards the start, and the first whose comment-length field equals exactly
-// the bytes after its 22 bytes wins. A signature inside entry data or inside
-// a comment therefore counts only when its comment length fits; an end record
-// followed by anything else (the installer's 6-byte trailer) is rejected.
+// of the stream's data (all of it when shorter; a signed executable's data
+// ends where its certificate table starts, pe_image.h); candidates are tried
+// from the end towards the start, and the first whose comment-length field
+// equals exactly the bytes after its 22 bytes up to the end of the data
+// wins. A signature inside entry data or inside a comment therefore counts
+// only when its comment length fits; an end record followed by anything else
+// (the installer's 6-byte trailer) is rejected.
 #pragma once
 
 #include <cstdint>

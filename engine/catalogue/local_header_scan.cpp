@@ -119,22 +119,10 @@ std::optional<int64_t> CloseWaitingEntry(TZFStreamWindow& window, const TZFStrea
     chosen = &fitting[wide ? 1 : 0];
   }
   entry.Descriptor = chosen->Values;
+  entry.Truncated = false;
   pending.DropFrom(*closing);
   entries.resize(*closing + 1);
   return chosen->End;
-}
-
-// Whether the bytes at a local-header signature are an entry rather than the
-// same four bytes inside other data (an installer's own program code holds
-// them, and the scan starts at the file's first byte). No entry name holds a
-// zero byte, and an entry whose sizes its header gives is followed by another
-// record or by the end of the file.
-bool LooksLikeEntry(TZFStreamWindow& window, const TZFLocalFileHeader& local, const std::vector<uint8_t>& name,
-                    int64_t dataStart, uint64_t compressed) {
-  if (name.size() != local.NameLength || std::find(name.begin(), name.end(), 0) != name.end()) return false;
-  if ((local.Flags & kFlagDataDescriptor) != 0) return true;
-  if (dataStart > window.Size() || compressed > static_cast<uint64_t>(window.Size() - dataStart)) return false;
-  return RecordFollows(window, dataStart + static_cast<int64_t>(compressed));
 }
 
 // Reads the local header at `at` into a new entry when the scan accepts it.
@@ -152,7 +140,7 @@ int64_t ReadLocalEntry(TZFStreamWindow& window, int64_t at, std::vector<TZFScann
   const auto name = window.At(nameAt, local->NameLength);
   if (name.size() == local->NameLength) {
     entry.NameBytes.assign(name.begin(), name.end());
-    const auto available = std::min<int64_t>(local->ExtraLength, window.Size() - extraAt);
+    const auto available = std::max<int64_t>(0, std::min<int64_t>(local->ExtraLength, window.Size() - extraAt));
     const auto extra = window.At(extraAt, static_cast<size_t>(available));
     entry.ExtraArea.assign(extra.begin(), extra.end());
   }
@@ -164,8 +152,9 @@ int64_t ReadLocalEntry(TZFStreamWindow& window, int64_t at, std::vector<TZFScann
   }
   const uint64_t compressed =
       local->CompressedSize == kZip64Marker32 ? zip64.CompressedSize : local->CompressedSize;
-  if (compressed >= static_cast<uint64_t>(window.Size())) return next;
-  if (!LooksLikeEntry(window, *local, entry.NameBytes, extraAt + local->ExtraLength, compressed)) return next;
+  const int64_t dataStart = extraAt + local->ExtraLength;
+  const bool dataInside =
+      dataStart <= window.Size() && compressed <= static_cast<uint64_t>(window.Size() - dataStart);
 
   entry.Header = TZFCentralDirHeader{
       .VersionMadeBy = local->VersionNeeded,
@@ -183,25 +172,26 @@ int64_t ReadLocalEntry(TZFStreamWindow& window, int64_t at, std::vector<TZFScann
   entry.Position = at;
   entry.UsesZip64 = zip64.HasZip64Block || local->CompressedSize == kZip64Marker32 ||
                     local->UncompressedSize == kZip64Marker32;
+  const bool streamed = (local->Flags & kFlagDataDescriptor) != 0;
+  // A streamed entry is cut short until its descriptor turns up.
+  entry.Truncated = streamed || !dataInside;
   const bool inWaitingData = !pending.Empty();
   entries.push_back(std::move(entry));
 
-  const int64_t dataStart = extraAt + local->ExtraLength;
-  if ((local->Flags & kFlagDataDescriptor) != 0) {
+  if (streamed) {
     pending.Push(dataStart, entries.size() - 1);
     return std::min(dataStart, window.Size());
   }
-  const bool dataInside = compressed <= static_cast<uint64_t>(window.Size() - std::min(dataStart, window.Size()));
   return !inWaitingData && dataInside ? dataStart + static_cast<int64_t>(compressed) : next;
 }
 
 }  // namespace
 
-std::vector<TZFScannedEntry> ScanLocalHeaders(TZFStreamWindow& window) {
-  std::vector<TZFScannedEntry> entries;
+TZFScanResult ScanLocalHeaders(TZFStreamWindow& window, int64_t start) {
+  TZFScanResult result{{}, start};
+  std::vector<TZFScannedEntry>& entries = result.Entries;
   TPendingEntries pending;
-  bool anyLocalHeader = false;
-  for (int64_t from = 0;;) {
+  for (int64_t from = start;;) {
     const auto hit = pending.Empty()
                          ? window.FindSignature(from, {kLocalFileHeaderSignature})
                          : window.FindSignature(from, {kLocalFileHeaderSignature, kDataDescriptorSignature,
@@ -211,6 +201,7 @@ std::vector<TZFScannedEntry> ScanLocalHeaders(TZFStreamWindow& window) {
     from = hit->Position + kSignatureBytes;
     if (!pending.Empty()) {
       const auto after = CloseWaitingEntry(window, *hit, entries, pending);
+      if (after) result.End = std::max(result.End, *after);
       if (after && hit->Signature == kDataDescriptorSignature) {
         from = *after;
         continue;
@@ -219,11 +210,12 @@ std::vector<TZFScannedEntry> ScanLocalHeaders(TZFStreamWindow& window) {
     if (hit->Signature != kLocalFileHeaderSignature) continue;
     // A local header needs its 30 bytes; nothing after this one has them either.
     if (window.Size() - hit->Position < static_cast<int64_t>(TZFLocalFileHeader::kSize)) break;
-    anyLocalHeader = true;
+    const size_t before = entries.size();
     from = ReadLocalEntry(window, hit->Position, entries, pending);
+    if (entries.size() > before) result.End = from;
   }
-  if (!anyLocalHeader) RaiseZFError(native::kNoLocalHeader);
-  return entries;
+  if (entries.empty()) RaiseZFError(native::kNoLocalHeader);
+  return result;
 }
 
 }  // namespace tolmera::engine

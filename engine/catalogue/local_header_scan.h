@@ -1,12 +1,15 @@
 // The local-header scan: rebuilding the catalogue from the local headers when
 // the end record cannot be used. The stream is read forward once, in large
-// blocks, looking for record signatures.
+// blocks, looking for record signatures, from a start the caller gives (an
+// executable's image is never scanned: its program code holds the
+// signature's four bytes).
 //
-// - Every local header with at least 30 bytes after its position, an extra
-//   area of at most 260 bytes and a compressed size below the stream size is
-//   an entry, recorded with its absolute position (64-bit).
+// - Every local header with at least 30 bytes after its position and an
+//   extra area of at most 260 bytes is an entry, recorded with its absolute
+//   position (64-bit). A zero byte ends its name, as in the central directory.
 // - Sizes come from the header, or from its ZIP64 block where the header holds
-//   0xFFFFFFFF markers.
+//   0xFFFFFFFF markers. An entry whose name or data runs past the end of the
+//   stream is kept and marked Truncated.
 // - When an entry's sizes are known (flag bit 3 clear), the scan resumes after
 //   its data, so an archive stored inside an entry is not taken for entries of
 //   the outer one. (When its data would pass the end of the stream, the scan
@@ -20,8 +23,9 @@
 //   record signature). Local headers met while an entry waits are taken as
 //   entries only until its descriptor turns up: they lay inside its data and
 //   are dropped then. The scan goes on after the descriptor. An entry whose
-//   descriptor never turns up keeps the local header's values, and the
-//   headers found after it stay.
+//   descriptor never turns up keeps the local header's values and is marked
+//   Truncated (where its data ends is unknown); the headers found after it
+//   stay.
 // Every byte is searched at most once, whatever the shapes, so the scan is
 // linear in the stream size.
 #pragma once
@@ -55,10 +59,17 @@ struct TZFScannedEntry {
   int64_t Position = 0;            // of the local header
   bool UsesZip64 = false;          // a ZIP64 block or marked sizes in the local header
   std::optional<TZFDescriptorValues> Descriptor;  // found for a flag-bit-3 entry
+  bool Truncated = false;  // name or data past the end of the stream, or no descriptor found
 };
 
-// The entries of the stream behind `window`, in stream order. Raises native
-// 35 when the stream holds no local-header signature with 30 bytes after it.
-std::vector<TZFScannedEntry> ScanLocalHeaders(TZFStreamWindow& window);
+struct TZFScanResult {
+  std::vector<TZFScannedEntry> Entries;  // in stream order
+  int64_t End = 0;  // where the last entry (its data, its descriptor) ends as far as known
+};
+
+// The entries of the stream behind `window` from `start` on. Raises native
+// 35 when there is no entry: no local-header signature with 30 bytes after
+// it and an extra area the scan accepts.
+TZFScanResult ScanLocalHeaders(TZFStreamWindow& window, int64_t start);
 
 }  // namespace tolmera::engine

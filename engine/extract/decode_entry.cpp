@@ -13,6 +13,7 @@
 #include "engine/crypto/aes_crypto_transform.h"
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pkzip_cipher.h"
+#include "engine/format/entry_name.h"
 #include "engine/format/records.h"
 #include "engine/format/zip_constants.h"
 #include "platform/byte_reader.h"
@@ -103,11 +104,16 @@ class EntryDecoder {
   uint64_t outputTotal_ = 0;
   int64_t dataStart_ = 0;       // the entry's data (or encryption header) in the archive stream
   bool writeGivenUp_ = false;
+  bool nameMatches_ = false;    // the local header's name is the catalogue's
 };
 
 bool EntryDecoder::Run() {
+  // The catalogue already found the entry cut short or missing.
+  if (item_.Damage != TZFEntryDamage::None) return false;
   aes_ = MakeAesTransform(item_, archiver_.Password());
   const TZFLocalFileHeader local = SkipLocalHeader();
+  // A local header under another name is not this entry's.
+  if (!nameMatches_) return false;
 
   const TZFCentralDirHeader& central = item_.CentralHeader;
   // Progress and the output buffer take the uncompressed size from the same
@@ -140,7 +146,10 @@ TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
   archive_.ReadBuffer(bytes.data(), bytes.size());
   platform::ByteReader reader(bytes);
   const TZFLocalFileHeader local = *ReadRecord<TZFLocalFileHeader>(reader);
-  dataStart_ = archive_.Seek(int64_t{local.NameLength} + local.ExtraLength, platform::SeekOrigin::Current);
+  std::vector<uint8_t> name(local.NameLength);
+  archive_.ReadBuffer(name.data(), name.size());
+  nameMatches_ = HeaderNameFingerprint(name) == item_.NameFingerprint;
+  dataStart_ = archive_.Seek(local.ExtraLength, platform::SeekOrigin::Current);
   return local;
 }
 

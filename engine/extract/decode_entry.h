@@ -9,7 +9,8 @@
 // result with the disk-full retry, and finally checks the output's length and
 // CRC-32, or an AES entry's authentication code. What it trusts about the
 // entry comes from the catalogue; the local header only supplies the three
-// values of the traditional password check.
+// values of the traditional password check, and its name must be the one the
+// catalogue read (TDirItem::NameFingerprint), or the entry fails.
 //
 // It runs inside a processing run: the caller holds RunLock and has set the
 // component's FilesTotal, FilesDone and CancelFlag and the entry's
@@ -43,7 +44,9 @@ inline constexpr size_t kStoredPieceSize = 65535;
 // Raises EZFException:
 //   16  `index` is outside the catalogue;
 //    8  the entry did not decode: unknown method, codec error, too few bytes,
-//       wrong length, CRC-32 or authentication code;
+//       wrong length, CRC-32 or authentication code; a local header under
+//       another name; or the catalogue marked it damaged (TDirItem::Damage),
+//       when nothing is read;
 //   55  method 9 (Deflate64), whatever ExtractCorruptedFiles says; this one
 //       carries no component name;
 //   46  a write that the disk-full answer gave up: the output misses bytes,

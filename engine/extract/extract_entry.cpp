@@ -158,7 +158,7 @@ void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16stri
 }  // namespace
 
 bool IsDirectoryEntry(const TDirItem& item) {
-  return IsFolderItem(item) || item.EntryName.empty() || item.EntryName.back() == u'/';
+  return IsFolderItem(item);
 }
 
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder) {

@@ -35,4 +35,11 @@ std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t fla
   return platform::CodePageToUtf16(ansi, platform::AnsiCodePage());
 }
 
+uint32_t HeaderNameFingerprint(std::span<const uint8_t> nameBytes) {
+  // FNV-1a: names are short, and this runs once per entry when a catalogue loads.
+  uint32_t hash = 2166136261u;
+  for (const uint8_t byte : nameBytes) hash = (hash ^ byte) * 16777619u;
+  return hash;
+}
+
 }  // namespace tolmera::engine

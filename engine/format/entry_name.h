@@ -18,4 +18,8 @@ namespace tolmera::engine {
 std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t flags,
                                 bool oemFileNames);
 
+// A 32-bit hash of a header's name bytes as stored, all of them: what tells
+// that a local header names the same entry as its central record.
+uint32_t HeaderNameFingerprint(std::span<const uint8_t> nameBytes);
+
 }  // namespace tolmera::engine

@@ -2,7 +2,8 @@
 # Seeds for catalogue_fuzzer: small archives of each shape the catalogue
 # reads, made by Info-ZIP zip and Python's zipfile: plain, stored, streamed
 # (descriptors of 16 and 24 bytes), ZIP64, an archive inside an entry, a
-# prefix with and without adjusted offsets, the installer's trailer, empty.
+# prefix with and without adjusted offsets, the installer's trailer, empty;
+# each as one file and as a set of two volumes.
 set -euo pipefail
 out=$1
 tmp=$(mktemp -d)
@@ -29,5 +30,10 @@ with zipfile.ZipFile("python64.zip", "w", zipfile.ZIP_DEFLATED, allowZip64=True)
 with zipfile.ZipFile("empty.zip", "w"):
     pass
 PY
-cp plain.zip stored.zip streamed16.zip streamed24.zip zip64.zip nested.zip prefixed.zip adjusted.zip \
-   installer.exe python64.zip empty.zip "$out"/
+# The target's first byte chooses one file (even) or a volume set (odd), the
+# second how many volumes.
+for f in plain.zip stored.zip streamed16.zip streamed24.zip zip64.zip nested.zip prefixed.zip adjusted.zip \
+         installer.exe python64.zip empty.zip; do
+  { printf '\000\000'; cat "$f"; } > "$out/$f"
+  { printf '\001\001'; cat "$f"; } > "$out/set-$f"
+done

@@ -27,9 +27,11 @@ inline std::string ReadFileText(const std::filesystem::path& file) {
 
 class TempDir {
  public:
-  TempDir() {
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // A fresh folder inside `parent`.
+  explicit TempDir(const std::filesystem::path& parent) {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("tolmera-test-" + std::to_string(random()));
+    path_ = parent / ("tolmera-test-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

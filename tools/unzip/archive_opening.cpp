@@ -7,6 +7,7 @@
 #include "container/assembly.h"
 #include "container/header_search.h"
 #include "container/trailer.h"
+#include "engine/component/volume_naming.h"
 #include "platform/errors.h"
 #include "platform/file_metadata.h"
 #include "platform/file_stream.h"
@@ -115,7 +116,9 @@ void ReadOnlyArchive::Open(const std::u16string& path) {
     }
   }
   zip_.FileName = archivePath;
-  zip_.TreatAsSingleVolume = installer_;
+  // An executable is never one volume of a set: no sibling file is read in
+  // its place, whether or not it is one of our installers.
+  zip_.TreatAsSingleVolume = installer_ || engine::HasExeExtension(archivePath);
   zip_.Open(kReadShared);
 }
 

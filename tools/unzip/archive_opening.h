@@ -6,8 +6,9 @@
 // that file is taken, as the common unzip tools do.
 //
 // An installer (a PE image followed by a container whose header the
-// container code finds) is opened as one plain archive
-// (TreatAsSingleVolume): its own archive is read, not a sibling ".ZIP" file.
+// container code finds), and every other file with the extension ".exe", is
+// opened as one plain archive (TreatAsSingleVolume): its own archive is
+// read, not a sibling ".ZIP" file.
 // An installer whose container continues in part files is joined first into
 // a temporary file of its own, as the wizard joins it ("arh.tmp", or
 // "arh-N.tmp" when that name is taken, in the temporary folder), which is

@@ -137,23 +137,28 @@ engine::TZFAction ConsolePrompts::AskFailureAction(const std::u16string& message
 }
 
 bool ConsolePrompts::ConfirmFirstVolume(const std::u16string& message) {
-  if (asker_) return Handover().ConfirmFirstVolume(message);
+  if (asker_) return DiskAnswer(Handover().ConfirmFirstVolume(message));
   return ConfirmDisk(message);
 }
 
 bool ConsolePrompts::ConfirmLastVolume(const std::u16string& message, const std::u16string& missingFileName) {
-  if (asker_) return Handover().ConfirmLastVolume(message, missingFileName);
+  if (asker_) return DiskAnswer(Handover().ConfirmLastVolume(message, missingFileName));
   return ConfirmDisk(message);
 }
 
 bool ConsolePrompts::ConfirmMiddleVolume(const std::u16string& message, int32_t diskNumber) {
-  if (asker_) return Handover().ConfirmMiddleVolume(message, diskNumber);
+  if (asker_) return DiskAnswer(Handover().ConfirmMiddleVolume(message, diskNumber));
   return ConfirmDisk(message);
 }
 
 bool ConsolePrompts::ConfirmDisk(const std::u16string& message) {
   if (!interactive_ || inputEnded_) return false;
-  return Ask(platform::DisplayPath(message) + u" [o]k, [c]ancel: ", u"oc", u'c') == u'o';
+  return DiskAnswer(Ask(platform::DisplayPath(message) + u" [o]k, [c]ancel: ", u"oc", u'c') == u'o');
+}
+
+bool ConsolePrompts::DiskAnswer(bool confirmed) {
+  diskRefused_ = diskRefused_ || !confirmed;
+  return confirmed;
 }
 
 }  // namespace tolmera::unzip

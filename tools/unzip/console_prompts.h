@@ -58,15 +58,21 @@ class ConsolePrompts : public engine::TZFPrompts {
   bool ConfirmDiskFull(const std::u16string& message, int64_t requiredBytes, int64_t availableBytes) override;
   // [r]etry (when offered), [i]gnore, [a]bort; without a terminal: fxaIgnore.
   engine::TZFAction AskFailureAction(const std::u16string& message, bool offerRetry) override;
+  // Volume requests: [o]k, [c]ancel; without a terminal: cancelled.
   bool ConfirmFirstVolume(const std::u16string& message) override;
   bool ConfirmLastVolume(const std::u16string& message, const std::u16string& missingFileName) override;
   bool ConfirmMiddleVolume(const std::u16string& message, int32_t diskNumber) override;
+  // Someone answered Cancel to a volume request (not merely nobody could be
+  // asked, which is a volume missing rather than a stop by the user).
+  bool DiskRefused() const { return diskRefused_; }
 
  private:
   // Asks `question` until the answer is one of `choices` (compared exactly,
   // then without case); the end of input gives `onEnd`.
   char16_t Ask(const std::u16string& question, const std::u16string& choices, char16_t onEnd);
   bool ConfirmDisk(const std::u16string& message);
+  // Notes an answer to a volume request and returns it.
+  bool DiskAnswer(bool confirmed);
   void Say(const std::u16string& text);
   // The prompts of AskThrough, once a progress bar has stepped aside.
   engine::TZFPrompts& Handover();
@@ -78,6 +84,7 @@ class ConsolePrompts : public engine::TZFPrompts {
   SkipReason skip_ = SkipReason::None;
   int wrongPasswords_ = 0;
   engine::TZFPrompts* asker_ = nullptr;
+  bool diskRefused_ = false;
 };
 
 // A password as the user typed it, in the ANSI code page bytes the engine

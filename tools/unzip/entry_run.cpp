@@ -146,12 +146,14 @@ class Run {
 
   void Failure(const std::u16string& name, int32_t nativeError, const std::u16string& message,
                engine::TZFAction& action) {
-    Problem(StoredName(name) + u": " + platform::DisplayPath(message));
+    Problem(StoredName(name) + u": " + platform::DisplayPath(message) + DamageNote(name));
     failures_[name] = message;
     action = nativeError == engine::native::kVolumeRequestCancelled ? engine::fxaAbort
                                : prompts_.AskFailureAction(engine::FailureQuestionText(nativeError, message),
                                                            nativeError != 61);
     if (action == engine::fxaAbort) aborted_ = true;
+    // A volume nobody could give stops the run, but the user did not stop it.
+    if (nativeError == engine::native::kVolumeRequestCancelled && !prompts_.DiskRefused()) volumeMissing_ = true;
   }
 
   ExitStatus Report() {
@@ -169,7 +171,7 @@ class Run {
     } else if (testing_ && !options_.quiet) {
       console_.Out(u"No errors detected in compressed data of " + archiveName_ + u".\n");
     }
-    if (aborted_) return kExitAborted;
+    if (aborted_ && !volumeMissing_) return kExitAborted;
     if (!failures_.empty()) return kExitEntriesFailed;
     return skipped_ > 0 ? kExitSkipped : kExitOk;
   }
@@ -179,10 +181,22 @@ class Run {
     const auto found = entries_.find(name);
     if (found == entries_.end()) return u" extracting: ";
     const auto& item = zip_.DirManager()->Catalogue.ItemAt(found->second.index);
-    if (engine::IsFolderItem(item) || item.EntryName.empty() || item.EntryName.back() == u'/') {
+    if (engine::IsFolderItem(item)) {
       return u"   creating: ";
     }
     return item.WorkingMethod == engine::kMethodDeflated ? u"  inflating: " : u" extracting: ";
+  }
+
+  // What the catalogue found wrong with the entry, as a note after its error.
+  std::u16string DamageNote(const std::u16string& name) const {
+    const auto found = entries_.find(name);
+    if (found == entries_.end()) return u"";
+    switch (zip_.DirManager()->Catalogue.ItemAt(found->second.index).Damage) {
+      case engine::TZFEntryDamage::Truncated: return u" (truncated)";
+      case engine::TZFEntryDamage::NotFound: return u" (missing: no local header where the central directory puts it)";
+      case engine::TZFEntryDamage::None: break;
+    }
+    return u"";
   }
 
   // The entry's name as stored ("/" between folders).
@@ -209,6 +223,7 @@ class Run {
   std::map<std::u16string, std::u16string> failures_;  // name -> message, until a retry succeeds
   size_t skipped_ = 0;
   bool aborted_ = false;
+  bool volumeMissing_ = false;  // a volume request went unanswered: no terminal to ask
 };
 
 }  // namespace

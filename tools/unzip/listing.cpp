@@ -1,9 +1,13 @@
 #include "tools/unzip/listing.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/format/dos_date_time.h"
 #include "engine/format/zip_constants.h"
@@ -14,14 +18,6 @@ namespace {
 
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string PadLeft(const std::u16string& text, size_t width) {
-  return text.size() >= width ? text : std::u16string(width - text.size(), u' ') + text;
-}
-
-std::u16string PadRight(const std::u16string& text, size_t width) {
-  return text.size() >= width ? text : text + std::u16string(width - text.size(), u' ');
-}
-
 std::u16string Number(uint64_t value) { return Ascii(std::to_string(value)); }
 
 // Packed against unpacked size in whole percent; a stored or encrypted entry
@@ -30,19 +26,6 @@ std::u16string Ratio(uint64_t packed, uint64_t unpacked) {
   if (unpacked == 0) return u"0%";
   const double saved = (1.0 - static_cast<double>(packed) / static_cast<double>(unpacked)) * 100.0;
   return Ascii(std::to_string(static_cast<long long>(std::lround(saved))) + "%");
-}
-
-std::u16string DateTime(uint16_t dosDate, uint16_t dosTime, bool seconds) {
-  const auto moment = engine::DecodeDosDateTime(dosDate, dosTime);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", moment.Year, moment.Month, moment.Day, moment.Hour,
-                moment.Minute);
-  std::string result = text;
-  if (seconds) {
-    std::snprintf(text, sizeof text, ":%02d", moment.Second);
-    result += text;
-  }
-  return Ascii(result);
 }
 
 std::u16string Crc(uint32_t crc) {
@@ -73,60 +56,146 @@ std::u16string Encryption(const engine::TDirItem& item) {
 
 std::u16string EntryCount(size_t count) { return Number(count) + (count == 1 ? u" file" : u" files"); }
 
+struct Column {
+  const char16_t* title;
+  size_t minimumWidth;
+  bool alignLeft;
+  bool ruledAboveTotals;  // the totals line shows a value here
+};
+
+// One row's cells as short ASCII texts, without allocation.
+class Cells {
+ public:
+  static constexpr size_t kMaximumColumns = 9;
+  static constexpr size_t kCellSize = 24;
+
+  void Clear() { count_ = 0; }
+  void Add(std::string_view text) {
+    Cell& cell = cells_[count_++];
+    cell.size = std::min(text.size(), kCellSize);
+    std::copy_n(text.begin(), cell.size, cell.text);
+  }
+  void Add(const std::u16string& text) {
+    Cell& cell = cells_[count_++];
+    cell.size = std::min(text.size(), kCellSize);
+    for (size_t i = 0; i < cell.size; ++i) cell.text[i] = static_cast<char>(text[i]);
+  }
+  size_t Count() const { return count_; }
+  std::string_view operator[](size_t i) const { return {cells_[i].text, cells_[i].size}; }
+
+ private:
+  struct Cell {
+    char text[kCellSize];
+    size_t size;
+  };
+  std::array<Cell, kMaximumColumns> cells_;
+  size_t count_ = 0;
+};
+
 // A table whose last column, the name, is left unpadded. Columns take the
-// width of their widest cell, at least their minimum.
+// width of their widest cell, at least their minimum. No row is kept (the
+// listing of a million entries needs no more memory than one): the rows
+// are made once for the widths, when they must be measured, and once for
+// the text.
 class Table {
  public:
-  struct Column {
-    const char16_t* title;
-    size_t minimumWidth;
-    bool alignLeft;
-    bool ruledAboveTotals;  // the totals line shows a value here
-  };
-  explicit Table(std::vector<Column> columns) : columns_(std::move(columns)) {}
+  // Fills the cells of row i.
+  using RowMaker = std::function<void(size_t row, Cells& cells, std::u16string_view& name)>;
 
-  void AddRow(std::vector<std::u16string> cells, std::u16string name) {
-    rows_.push_back({std::move(cells), std::move(name)});
-  }
+  Table(std::vector<Column> columns, size_t rows, RowMaker makeRow)
+      : columns_(std::move(columns)), rows_(rows), makeRow_(std::move(makeRow)) {}
 
-  // Titles, a rule, the rows, a rule over the totals, and `totals`.
-  std::u16string Render(const std::vector<std::u16string>& totals, const std::u16string& totalName) const {
+  // Titles, a rule, the rows, a rule over the totals, and `totals`, in
+  // pieces of whole lines. Without `measureRows` the rows are taken to be no
+  // wider than the minimums, titles and totals (made once only then).
+  void Write(const Cells& totals, std::u16string_view totalName, bool measureRows, const ListingOutput& out) const {
     std::vector<size_t> widths;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      size_t width = std::max(columns_[i].minimumWidth, std::u16string_view(columns_[i].title).size());
-      for (const auto& row : rows_) width = std::max(width, row.cells[i].size());
-      widths.push_back(std::max(width, totals[i].size()));
+      widths.push_back(std::max({columns_[i].minimumWidth, std::u16string_view(columns_[i].title).size(),
+                                 totals[i].size()}));
     }
-    std::vector<std::u16string> titles, rule, totalsRule;
+    Cells cells;
+    std::u16string_view name;
+    for (size_t row = 0; measureRows && row < rows_; ++row) {
+      cells.Clear();
+      makeRow_(row, cells, name);
+      for (size_t i = 0; i < columns_.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
+    }
+
+    std::u16string text;
+    text.reserve(kPiece + 1024);
+    Cells titles, rule, totalsRule;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      titles.emplace_back(columns_[i].title);
-      rule.emplace_back(widths[i], u'-');
-      totalsRule.push_back(columns_[i].ruledAboveTotals ? rule.back() : u"");
+      titles.Add(std::u16string(columns_[i].title));
+      rule.Add(std::string(std::min(widths[i], Cells::kCellSize), '-'));
+      totalsRule.Add(columns_[i].ruledAboveTotals ? rule[i] : "");
     }
-    std::u16string text = Line(widths, titles, u"Name") + Line(widths, rule, u"----");
-    for (const auto& row : rows_) text += Line(widths, row.cells, row.name);
-    return text + Line(widths, totalsRule, u"-------") + Line(widths, totals, totalName);
+    Line(text, widths, titles, u"Name");
+    Line(text, widths, rule, u"----");
+    for (size_t row = 0; row < rows_; ++row) {
+      cells.Clear();
+      makeRow_(row, cells, name);
+      Line(text, widths, cells, name);
+      if (text.size() >= kPiece) {
+        out(text);
+        text.clear();
+      }
+    }
+    Line(text, widths, totalsRule, u"-------");
+    Line(text, widths, totals, totalName);
+    out(text);
   }
 
  private:
-  struct Row {
-    std::vector<std::u16string> cells;
-    std::u16string name;
-  };
+  static constexpr size_t kPiece = 64 * 1024;  // units handed out at a time
 
-  std::u16string Line(const std::vector<size_t>& widths, const std::vector<std::u16string>& cells,
-                      const std::u16string& name) const {
-    std::u16string line;
+  void Line(std::u16string& text, const std::vector<size_t>& widths, const Cells& cells,
+            std::u16string_view name) const {
     for (size_t i = 0; i < columns_.size(); ++i) {
-      line += columns_[i].alignLeft ? PadRight(cells[i], widths[i]) : PadLeft(cells[i], widths[i]);
-      line += u"  ";
+      const std::string_view cell = cells[i];
+      const size_t pad = widths[i] > cell.size() ? widths[i] - cell.size() : 0;
+      if (!columns_[i].alignLeft) text.append(pad, u' ');
+      text.append(cell.begin(), cell.end());
+      if (columns_[i].alignLeft) text.append(pad, u' ');
+      text.append(u"  ");
     }
-    return line + name + u"\n";
+    text.append(name);
+    text.push_back(u'\n');
   }
 
   std::vector<Column> columns_;
-  std::vector<Row> rows_;
+  size_t rows_;
+  RowMaker makeRow_;
 };
+
+// The decimal digits of `value` into `buffer`.
+std::string_view Decimal(uint64_t value, char (&buffer)[24]) {
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return {buffer, static_cast<size_t>(end - buffer)};
+}
+
+// "YYYY-MM-DD" and "HH:MM" (":SS" with `seconds`).
+void AddDateTime(Cells& cells, uint16_t dosDate, uint16_t dosTime, bool seconds) {
+  const auto moment = engine::DecodeDosDateTime(dosDate, dosTime);
+  char text[32];
+  const auto two = [](char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  two(text, moment.Year / 100);
+  two(text + 2, moment.Year % 100);
+  text[4] = '-';
+  two(text + 5, moment.Month);
+  text[7] = '-';
+  two(text + 8, moment.Day);
+  cells.Add(std::string_view(text, 10));
+  two(text, moment.Hour);
+  text[2] = ':';
+  two(text + 3, moment.Minute);
+  text[5] = ':';
+  two(text + 6, moment.Second);
+  cells.Add(std::string_view(text, seconds ? 8 : 5));
+}
 
 }  // namespace
 
@@ -147,8 +216,8 @@ std::u16string MethodName(uint16_t method, uint16_t flags) {
   }
 }
 
-std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices,
-                             bool verbose) {
+void WriteListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices, bool verbose,
+                  const ListingOutput& out) {
   uint64_t totalUnpacked = 0;
   uint64_t totalPacked = 0;
   for (const int32_t i : indices) {
@@ -156,16 +225,22 @@ std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::ve
     totalPacked += engine::EntryCompressedSize(catalogue.ItemAt(i));
   }
   const std::u16string count = EntryCount(indices.size());
+  char digits[24];
 
   if (!verbose) {
-    Table table({{u"Length", 9, false, true}, {u"Date", 10, true, false}, {u"Time", 5, true, false}});
-    for (const int32_t i : indices) {
-      const auto& item = catalogue.ItemAt(i);
-      const auto when = DateTime(item.CentralHeader.DosDate, item.CentralHeader.DosTime, false);
-      table.AddRow({Number(engine::EntryUncompressedSize(item)), when.substr(0, 10), when.substr(11)},
-                   item.EntryName);
-    }
-    return table.Render({Number(totalUnpacked), u"", u""}, count);
+    Table table({{u"Length", 9, false, true}, {u"Date", 10, true, false}, {u"Time", 5, true, false}}, indices.size(),
+                [&](size_t row, Cells& cells, std::u16string_view& name) {
+                  const auto& item = catalogue.ItemAt(indices[row]);
+                  cells.Add(Decimal(engine::EntryUncompressedSize(item), digits));
+                  AddDateTime(cells, item.CentralHeader.DosDate, item.CentralHeader.DosTime, false);
+                  name = item.EntryName;
+                });
+    Cells totals;
+    totals.Add(Decimal(totalUnpacked, digits));
+    totals.Add("");
+    totals.Add("");
+    // No length is longer than their total, and dates and times have one width.
+    return table.Write(totals, count, false, out);
   }
 
   Table table({{u"Length", 9, false, true},
@@ -176,21 +251,36 @@ std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::ve
                {u"Time", 8, true, false},
                {u"CRC-32", 8, true, false},
                {u"Attr", 5, true, false},
-               {u"Crypt", 6, true, false}});
-  for (const int32_t i : indices) {
-    const auto& item = catalogue.ItemAt(i);
-    const auto& header = item.CentralHeader;
-    const uint64_t unpacked = engine::EntryUncompressedSize(item);
-    const uint64_t packed = engine::EntryCompressedSize(item);
-    const auto when = DateTime(header.DosDate, header.DosTime, true);
-    table.AddRow({Number(unpacked), MethodName(item.WorkingMethod, header.Flags), Number(packed),
-                  Ratio(packed, unpacked), when.substr(0, 10), when.substr(11), Crc(header.Crc32),
-                  Attributes(header.ExternalAttributes), Encryption(item)},
-                 item.EntryName);
-  }
-  return table.Render({Number(totalUnpacked), u"", Number(totalPacked), Ratio(totalPacked, totalUnpacked), u"", u"",
-                       u"", u"", u""},
-                      count);
+               {u"Crypt", 6, true, false}},
+              indices.size(), [&](size_t row, Cells& cells, std::u16string_view& name) {
+                const auto& item = catalogue.ItemAt(indices[row]);
+                const auto& header = item.CentralHeader;
+                const uint64_t unpacked = engine::EntryUncompressedSize(item);
+                const uint64_t packed = engine::EntryCompressedSize(item);
+                cells.Add(Decimal(unpacked, digits));
+                cells.Add(MethodName(item.WorkingMethod, header.Flags));
+                cells.Add(Decimal(packed, digits));
+                cells.Add(Ratio(packed, unpacked));
+                AddDateTime(cells, header.DosDate, header.DosTime, true);
+                cells.Add(Crc(header.Crc32));
+                cells.Add(Attributes(header.ExternalAttributes));
+                cells.Add(Encryption(item));
+                name = item.EntryName;
+              });
+  Cells totals;
+  totals.Add(Decimal(totalUnpacked, digits));
+  totals.Add("");
+  totals.Add(Decimal(totalPacked, digits));
+  totals.Add(Ratio(totalPacked, totalUnpacked));
+  for (int i = 0; i < 5; ++i) totals.Add("");
+  table.Write(totals, count, true, out);
+}
+
+std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices,
+                             bool verbose) {
+  std::u16string text;
+  WriteListing(catalogue, indices, verbose, [&](std::u16string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace tolmera::unzip

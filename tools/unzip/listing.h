@@ -12,14 +12,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/catalogue/dir_array.h"
 
 namespace tolmera::unzip {
 
-// The listing of the catalogue entries `indices` (in that order).
+// Takes the listing piece by piece, each piece whole lines.
+using ListingOutput = std::function<void(std::u16string_view piece)>;
+
+// The listing of the catalogue entries `indices` (in that order), handed to
+// `out` in pieces: memory stays bounded however many entries there are.
+void WriteListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices, bool verbose,
+                  const ListingOutput& out);
+// The same listing as one text.
 std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices, bool verbose);
 
 // The method column: "Stored", "Defl:N" (the deflate level from flag bits 1

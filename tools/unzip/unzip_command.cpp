@@ -1,5 +1,6 @@
 #include "tools/unzip/unzip_command.h"
 
+#include <new>
 #include <optional>
 
 #include "engine/catalogue/dir_manager.h"
@@ -75,13 +76,21 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
 
   const bool listing = options.command == Command::List || options.command == Command::ListVerbose;
   if (listing || !options.quiet) console.Out(ArchiveHeading(zip, archive->DisplayName()));
+  ExitStatus status = maskStatus;
   if (listing) {
-    console.Out(FormatListing(zip.DirManager()->Catalogue, selection.indices,
-                              options.command == Command::ListVerbose));
-    return maskStatus;
+    WriteListing(zip.DirManager()->Catalogue, selection.indices, options.command == Command::ListVerbose,
+                 [&](std::u16string_view piece) { console.Out(std::u16string(piece)); });
+  } else {
+    status = std::max(status, RunEntries(zip, selection, options, prompts, console, archive->DisplayName()));
   }
-  const ExitStatus runStatus = RunEntries(zip, selection, options, prompts, console, archive->DisplayName());
-  return std::max(runStatus, maskStatus);
+  // Entries found so far may be all there is, or not: nothing tells.
+  if (zip.DirManager() != nullptr && zip.DirManager()->EndRecordMissing) {
+    console.Problem(archive->DisplayName() +
+                    u": no end record after the entries: the archive is cut short or damaged, "
+                    u"and entries after the last one listed may be missing");
+    status = std::max(status, kExitEntriesFailed);
+  }
+  return status;
 }
 
 }  // namespace
@@ -107,6 +116,9 @@ int RunUnzip(const std::vector<std::u16string>& args, ToolConsole& console) {
   } catch (const Exception& error) {
     // The archive's file cannot be read, or the engine refuses it.
     console.Problem(platform::DisplayPath(error.Message()));
+    return kExitArchiveUnreadable;
+  } catch (const std::bad_alloc&) {
+    console.Problem(u"out of memory");
     return kExitArchiveUnreadable;
   }
 }

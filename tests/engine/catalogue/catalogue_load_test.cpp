@@ -6,11 +6,14 @@
 // when the stream hands out its bytes 1, 31 or 4096 at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/errors/ezf_exception.h"
+#include "engine/errors/native_error.h"
+#include "tests/container/container_test_data.h"
 #include "tests/engine/catalogue/catalogue_test_support.h"
 
 namespace tolmera::engine {
@@ -209,8 +212,8 @@ TEST(CatalogueLoadTest, ArchiveWithoutEntriesStartsAtItsEndRecord) {
   }
 }
 
-// Taking size 0 without flag bit 3 for a folder would have
-// dropped every empty file from a scanned installer.
+// Taking every entry of size 0 without flag bit 3 for a folder would drop
+// every empty file from a scanned installer.
 TEST(CatalogueLoadTest, ScanMakesFoldersOnlyOfNamesEndingInSlash) {
   ZipArchiveSpec spec{.entries = {{.name = "empty.txt"}, Folder("folder/"), {.name = "noext"}}};
   auto open = LoadArchive(WithTrailer(test::BuildZip(spec).bytes));
@@ -221,7 +224,25 @@ TEST(CatalogueLoadTest, ScanMakesFoldersOnlyOfNamesEndingInSlash) {
   EXPECT_FALSE(listed[2].folder);
 }
 
-TEST(CatalogueLoadTest, ScanSkipsHeadersItCannotTrust) {
+// An entry with data is a file whatever its attributes say, and a nameless
+// one with data is no folder either (it fails as a file that cannot be
+// made instead of vanishing).
+TEST(CatalogueLoadTest, OnlyEntriesWithoutDataAreFolders) {
+  ZipArchiveSpec spec{.entries = {{.name = "data.txt", .data = Text(5), .externalAttributes = 0x10},
+                                  {.name = "deflated-folder/", .data = {}, .deflate = true},
+                                  Folder("folder-attribute"),
+                                  {.name = "empty.txt"},
+                                  {.name = "", .data = Text(3)}}};
+  auto open = LoadArchive(test::BuildZip(spec).bytes);
+  std::vector<bool> folders;
+  for (int32_t i = 0; i < open.catalogue().Count(); ++i) folders.push_back(IsFolderItem(open.catalogue().ItemAt(i)));
+  EXPECT_EQ(folders, (std::vector<bool>{false, true, true, false, false}));
+}
+
+// Only a header whose extra area is too long for the scan is passed over;
+// an entry whose data runs past the end is listed, marked cut short. The
+// central directory after them names the one passed over.
+TEST(CatalogueLoadTest, ScanListsCutEntriesAndNamesThoseItPassedOver) {
   ZipArchiveSpec spec{.entries = {{.name = "long-extra.txt", .data = Text(5), .localExtra = std::vector<uint8_t>(261)},
                                   {.name = "fits.txt", .data = Text(5), .localExtra = std::vector<uint8_t>(260)},
                                   {.name = "huge.txt", .data = Text(5)}}};
@@ -233,16 +254,99 @@ TEST(CatalogueLoadTest, ScanSkipsHeadersItCannotTrust) {
     for (int i = 0; i < 4; ++i) b[huge + 18 + i] = static_cast<uint8_t>(size >> (8 * i));
   });
   auto open = LoadArchive(bytes);
+  ASSERT_EQ(open.catalogue().Count(), 3);
+  const auto& items = open.catalogue();
+  EXPECT_EQ(items.ItemAt(0).EntryName, u"fits.txt");
+  EXPECT_EQ(items.ItemAt(0).Damage, TZFEntryDamage::None);
+  EXPECT_EQ(items.ItemAt(1).EntryName, u"huge.txt");
+  EXPECT_EQ(items.ItemAt(1).Damage, TZFEntryDamage::Truncated);
+  EXPECT_EQ(items.ItemAt(2).EntryName, u"long-extra.txt");
+  EXPECT_EQ(items.ItemAt(2).Damage, TZFEntryDamage::NotFound);
+  EXPECT_EQ(EntryHeaderOffset(items.ItemAt(2)), zip.localHeaderPositions[0]);
+  EXPECT_FALSE(open.manager->EndRecordMissing);
+}
+
+// An archive cut short: every entry up to the cut is listed, the one cut
+// inside is marked, and the missing end record says that more may be lost.
+TEST(CatalogueLoadTest, ArchiveCutShortListsTheEntryCutAndSaysItsEndIsMissing) {
+  ZipArchiveSpec spec;
+  for (int i = 0; i < 5; ++i) {
+    spec.entries.push_back({.name = "file" + std::to_string(i) + ".txt",
+                            .data = Text(400, static_cast<char>('a' + i)), .deflate = i % 2 == 1});
+  }
+  const test::BuiltZip zip = test::BuildZip(spec);
+  const size_t cuts[] = {zip.localHeaderPositions[4] + 40, zip.localHeaderPositions[4] + 30 + 5,
+                         zip.centralDirectoryPosition, zip.centralDirectoryPosition + 50};
+  for (const size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    auto open = LoadArchive(std::vector<uint8_t>(zip.bytes.begin(), zip.bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_EQ(open.catalogue().Count(), 5);
+    const bool fifthCut = cut < zip.centralDirectoryPosition;
+    EXPECT_EQ(open.catalogue().ItemAt(4).Damage, fifthCut ? TZFEntryDamage::Truncated : TZFEntryDamage::None);
+    EXPECT_EQ(open.catalogue().ItemAt(3).Damage, TZFEntryDamage::None);
+    EXPECT_TRUE(open.manager->EndRecordMissing);
+  }
+}
+
+// A real entry is an entry whatever follows its data, and its name ends at a
+// zero byte as in the central directory.
+TEST(CatalogueLoadTest, ScanKeepsEntriesFollowedByJunkAndNamesWithZeroBytes) {
+  ZipArchiveSpec spec{.entries = {{.name = std::string("a.txt\0junk", 10), .data = Text(30)}}};
+  const test::BuiltZip zip = test::BuildZip(spec);
+  // The entry without its central directory, then junk.
+  std::vector<uint8_t> bytes(zip.bytes.begin(), zip.bytes.begin() + static_cast<std::ptrdiff_t>(zip.centralDirectoryPosition));
+  bytes.insert(bytes.end(), 300, 0xEE);
+  auto open = LoadArchive(bytes);
   ASSERT_EQ(open.catalogue().Count(), 1);
-  EXPECT_EQ(open.catalogue().ItemAt(0).EntryName, u"fits.txt");
+  EXPECT_EQ(open.catalogue().ItemAt(0).EntryName, u"a.txt");
+  EXPECT_EQ(open.catalogue().ItemAt(0).Damage, TZFEntryDamage::None);
+}
+
+// In an installer the end record is never used, but the central directory
+// still follows the entries: an entry whose local header is damaged is named
+// from there instead of vanishing.
+TEST(CatalogueLoadTest, ScanNamesEntriesOfTheCentralDirectoryItMissed) {
+  ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(700, 0x90),
+                      .entries = {{.name = "one.txt", .data = Text(40)},
+                                  {.name = "two.txt", .data = Text(50), .deflate = true},
+                                  {.name = "three.txt", .data = Text(60)}}};
+  for (const bool adjusted : {false, true}) {
+    spec.offsetsIncludePrefix = adjusted;
+    const test::BuiltZip zip = test::BuildZip(spec);
+    struct Case {
+      const char* what;
+      size_t entry;  // the entry damaged
+      size_t at;     // the byte changed, from its local header
+    };
+    const Case cases[] = {
+        {"last local signature", 2, 2},
+        {"first local signature", 0, 0},
+        {"a name byte in a local header", 1, 30},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (adjusted ? ", offsets include the prefix" : ""));
+      const size_t local = zip.localHeaderPositions[c.entry];
+      auto open = LoadArchive(WithTrailer(test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[local + c.at] ^= 0x20; })));
+      auto& items = open.catalogue();
+      const std::u16string name(spec.entries[c.entry].name.begin(), spec.entries[c.entry].name.end());
+      const int32_t missing = items.IndexOfName(name);
+      ASSERT_GE(missing, 0);
+      EXPECT_EQ(items.ItemAt(missing).Damage, TZFEntryDamage::NotFound);
+      EXPECT_EQ(EntryHeaderOffset(items.ItemAt(missing)), local);
+      for (int32_t i = 0; i < items.Count(); ++i) {
+        if (i != missing) {
+          EXPECT_EQ(items.ItemAt(i).Damage, TZFEntryDamage::None) << i;
+        }
+      }
+    }
+  }
 }
 
 // An installer's program code holds the local-header signature (a compare
-// against the constant compiles to its four bytes). The scan starts at the
-// file's first byte and must not take such bytes for entries: garbage after
-// them gives a name with a zero byte, or sizes after which no record follows.
+// against the constant compiles to its four bytes). The scan starts where the
+// executable's image ends, so such bytes are never taken for entries.
 TEST(CatalogueLoadTest, ScanPassesOverTheSignatureInsideProgramCode) {
-  std::vector<uint8_t> code(8192, 0x90);
+  std::vector<uint8_t> code = tolmera::testing::MinimalPeImage(8192);
   const auto plant = [&](size_t at, std::vector<uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), code.begin() + at); };
   // Signature, then bytes read as version, flags, method, time, date, CRC,
   // sizes (1000 packed), name length 5 and extra length 0.
@@ -289,6 +393,16 @@ int NativeErrorOf(const std::vector<uint8_t>& bytes, const testing::OpenOptions&
   return 0;
 }
 
+// The native error of loading with `manager`, 0 for none.
+int LoadError(TZFDirManager& manager) {
+  try {
+    manager.LoadCatalogue();
+  } catch (const EZFException& e) {
+    return e.NativeError;
+  }
+  return 0;
+}
+
 TEST(CatalogueLoadTest, FailuresRaiseTheirNativeErrors) {
   ZipArchiveSpec good{.entries = {{.name = "a.txt", .data = Text(5)}, {.name = "b.txt", .data = Text(6)}}};
   const test::BuiltZip zip = test::BuildZip(good);
@@ -308,6 +422,16 @@ TEST(CatalogueLoadTest, FailuresRaiseTheirNativeErrors) {
       {"fewer than 22 bytes, nothing to scan", Bytes("PK\x05\x06 short"), true, 35},
       {"no local header anywhere", std::vector<uint8_t>(5000, 0x20), true, 35},
       {"local header with fewer than 30 bytes after it", Bytes("xxPK\x03\x04 twenty-four bytes...."), true, 35},
+      {"only local headers whose extra area the scan refuses",
+       test::MessWith(std::vector<uint8_t>(200, 0), [](std::vector<uint8_t>& b) {
+         for (const size_t at : {size_t{10}, size_t{100}}) b[at] = 'P', b[at + 1] = 'K', b[at + 2] = 3, b[at + 3] = 4, b[at + 29] = 2;
+       }), true, 35},
+      {"central record without its signature",
+       test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.centralDirectoryPosition + 1] = 'X'; }), false, 48},
+      {"a record's extra length one too long",
+       test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.centralDirectoryPosition + 30] = 1; }), false, 48},
+      {"one entry fewer counted than the directory holds",
+       test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.endRecordPosition + 10] = 1; }), false, 48},
       {"nameless entry followed by another, central directory", test::BuildZip(nameless).bytes, true, 59},
       {"nameless entry followed by another, scan", WithTrailer(test::BuildZip(nameless).bytes), true, 59},
       {"ZIP64 locator without a ZIP64 end record",
@@ -349,9 +473,14 @@ TEST(CatalogueLoadTest, DamagedDirectoryFallsBackToTheScan) {
       test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.endRecordPosition + 10] = 0xFF, b[zip.endRecordPosition + 11] = 0xFF; }),
       // A name length that runs past the end of the stream.
       test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.centralDirectoryPosition + 29] = 0xF0; }),
+      // One record's comment one byte longer: the next one is read a byte late.
+      test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.centralDirectoryPosition + 32] = 1; }),
+      // One entry fewer counted.
+      test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.endRecordPosition + 10] = 1, b[zip.endRecordPosition + 8] = 1; }),
   };
   for (const auto& bytes : damaged) {
     auto open = LoadArchive(bytes);
+    EXPECT_FALSE(open.manager->EndRecordMissing) << "the scan meets the end record";
     EXPECT_EQ(Listing(open.catalogue()), expected);
     EXPECT_EQ(open.manager->DirectoryStart, static_cast<int64_t>(bytes.size()));
   }
@@ -372,6 +501,89 @@ TEST(CatalogueLoadTest, ClaimedCountCannotExhaustMemory) {
   EXPECT_EQ(NativeErrorOf(bytes, {.acceptDamaged = false}), 48);
 }
 
+// 2 GiB of zeros with an end record at its end: a file the catalogue must
+// not read into memory, whatever its records claim.
+class SparseStream : public platform::Stream {
+ public:
+  SparseStream(int64_t size, std::vector<uint8_t> tail) : size_(size), tail_(std::move(tail)) {}
+  size_t Read(void* buffer, size_t count) override {
+    const auto n = static_cast<size_t>(std::clamp<int64_t>(size_ - position_, 0, static_cast<int64_t>(count)));
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int64_t tailAt = size_ - static_cast<int64_t>(tail_.size());
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t at = position_ + static_cast<int64_t>(i);
+      out[i] = at >= tailAt ? tail_[static_cast<size_t>(at - tailAt)] : 0;
+    }
+    position_ += static_cast<int64_t>(n);
+    return n;
+  }
+  size_t Write(const void*, size_t) override { return 0; }
+  int64_t Seek(int64_t offset, platform::SeekOrigin origin) override {
+    position_ = (origin == platform::SeekOrigin::Begin ? 0 : origin == platform::SeekOrigin::End ? size_ : position_) + offset;
+    return position_;
+  }
+  void SetSize(int64_t) override {}
+  int64_t Size() override { return size_; }
+
+ private:
+  int64_t size_;
+  std::vector<uint8_t> tail_;
+  int64_t position_ = 0;
+};
+
+// No count or size that a record claims sizes the catalogue beyond the
+// records really read: a ZIP64 end record claiming two billion entries on
+// the volume-set path, and an end record claiming 40 million in a sparse
+// 2 GiB file, fail as damaged instead of exhausting memory.
+TEST(CatalogueLoadTest, ClaimedCountsOnEveryPathCannotExhaustMemory) {
+  ZipArchiveSpec spec{.entries = {{.name = "a.txt", .data = Text(5)}}, .zip64EndRecord = true};
+  const test::BuiltZip zip = test::BuildZip(spec);
+  const size_t record = zip.endRecordPosition - TZFZip64Locator::kSize - TZFZip64EndRecord::kSize;
+  const auto claimed = test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) {
+    const uint64_t count = 0x7FFFFFF0, size = count * TZFCentralDirHeader::kSize;
+    for (int i = 0; i < 8; ++i) {
+      b[record + 32 + i] = static_cast<uint8_t>(count >> (8 * i));
+      b[record + 40 + i] = static_cast<uint8_t>(size >> (8 * i));
+      b[record + 48 + i] = 0;
+    }
+  });
+  class OneVolumeOfASet : public TZFPlainCatalogueHost {
+   public:
+    explicit OneVolumeOfASet(platform::Stream& volume) : volume_(volume) {}
+    bool IsMultiVolume() const override { return true; }
+    const platform::Stream* OwnStream() const override { return &volume_; }
+    platform::Stream& SwitchToVolume(int32_t volume) override {
+      if (volume != 0) RaiseZFError(native::kVolumeRequestCancelled);
+      return volume_;
+    }
+
+   private:
+    platform::Stream& volume_;
+  };
+  platform::MemoryStream volume(claimed);
+  OneVolumeOfASet host(volume);
+  TZFDirManager manager(volume, host, false);
+  EXPECT_THROW(manager.LoadCatalogue(), EZFException);
+
+  // The ZIP64 records of an archive without entries, claiming 40 million of
+  // them in a directory filling the file.
+  const test::BuiltZip empty = test::BuildZip({.zip64EndRecord = true});
+  const size_t emptyRecord = empty.endRecordPosition - TZFZip64Locator::kSize - TZFZip64EndRecord::kSize;
+  const auto tail = test::MessWith(std::vector<uint8_t>(empty.bytes.begin() + static_cast<std::ptrdiff_t>(emptyRecord), empty.bytes.end()),
+                                   [](std::vector<uint8_t>& b) {
+                                     const uint64_t count = 40'000'000, size = count * TZFCentralDirHeader::kSize;
+                                     for (int i = 0; i < 8; ++i) {
+                                       b[32 + i] = static_cast<uint8_t>(count >> (8 * i));
+                                       b[40 + i] = static_cast<uint8_t>(size >> (8 * i));
+                                     }
+                                   });
+  SparseStream claimedInFile(int64_t{2} << 30, tail);
+  TZFPlainCatalogueHost strict(false);
+  TZFDirManager strictManager(claimedInFile, strict, false);
+  EXPECT_EQ(LoadError(strictManager), 48);
+  EXPECT_LE(static_cast<size_t>(strictManager.Catalogue.Allocated()) * sizeof(TDirItem), size_t{24} << 20);
+}
+
 // A scan over a spanned or split set is refused.
 TEST(CatalogueLoadTest, ScanOnAVolumeSetRaises44) {
   class SpanningHost : public TZFPlainCatalogueHost {
@@ -380,12 +592,7 @@ TEST(CatalogueLoadTest, ScanOnAVolumeSetRaises44) {
   } host;
   platform::MemoryStream stream(WithTrailer(test::BuildZip({.entries = {{.name = "a.txt"}}}).bytes));
   TZFDirManager manager(stream, host, false);
-  try {
-    manager.LoadCatalogue();
-    FAIL() << "no error";
-  } catch (const EZFException& e) {
-    EXPECT_EQ(e.NativeError, 44);
-  }
+  EXPECT_EQ(LoadError(manager), 44);
 }
 
 // The central directory of a split set starts on volume 0 and goes on at

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/container/container_test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
@@ -242,6 +243,60 @@ TEST_F(DamagedEntry, OnATerminalTheFailureIsAQuestion) {
     EXPECT_NE(result.err.find("[r]etry, [i]gnore, [a]bort: "), std::string::npos) << result.err;
     EXPECT_EQ(fs::exists(out / "last.txt"), c.lastWritten);
   }
+}
+
+// Archives damaged as a whole: each ends with its reason on standard error
+// and a failure status, never with exit 0 and an entry missing, and never
+// with the status of a run the user stopped.
+TEST(DamagedArchive, SaysWhatIsWrongAndFails) {
+  TempDir dir;
+  test::ZipArchiveSpec spec{.entries = {{.name = "a.txt", .data = test::Bytes("first entry")},
+                                        {.name = "b.txt", .data = std::vector<uint8_t>(500, 'b'), .deflate = true},
+                                        {.name = "c.txt", .data = test::Bytes("third")}}};
+  const test::BuiltZip zip = test::BuildZip(spec);
+  const auto cutInsideB = std::vector<uint8_t>(zip.bytes.begin(), zip.bytes.begin() + static_cast<std::ptrdiff_t>(zip.localHeaderPositions[1] + 40));
+  std::vector<uint8_t> installer = ::tolmera::testing::MinimalPeImage(2048);
+  const auto container = ::tolmera::testing::OneFileContainer(
+      "app.zip", test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) { b[zip.localHeaderPositions[2] + 1] = 'X'; }));
+  installer.insert(installer.end(), container.begin(), container.end());
+  const auto badVolumes = test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) {
+    b[zip.endRecordPosition + 4] = 2;  // number of this disk
+    b[zip.endRecordPosition + 6] = 2;  // the directory's disk
+  });
+  const struct {
+    const char* what;
+    const char* file;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> said;  // each on standard error
+  } cases[] = {
+      {"cut inside its second entry", "cut.zip", cutInsideB,
+       {"b.txt: Invalid size or check sum of file or unsupported compression format - Native error: 00008 (truncated)\n",
+        "cut.zip: no end record after the entries: the archive is cut short or damaged"}},
+      {"an installer whose last local header is damaged", "Setup.exe", installer,
+       {"c.txt: Invalid size or check sum of file or unsupported compression format - Native error: 00008 "
+        "(missing: no local header where the central directory puts it)\n"}},
+      {"volume numbers of a set in a single file", "volumes.zip", badVolumes, {"Native error: 00045"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write(c.file, c.bytes);
+    const auto tested = RunTool({"-t", Arg(dir.native() / c.file)});
+    EXPECT_EQ(tested.status, kExitEntriesFailed) << tested.err;
+    for (const auto& text : c.said) EXPECT_NE(tested.err.find(text), std::string::npos) << tested.err;
+  }
+}
+
+// An executable that is not one of our installers is one plain archive too:
+// a file of the same name with the extension ".ZIP" beside it is never read
+// in its place.
+TEST(DamagedArchive, AnExecutableWithoutAnArchiveNeverReadsASibling) {
+  TempDir dir;
+  dir.Write("tool.exe", ::tolmera::testing::MinimalPeImage(4096));
+  dir.Write("tool.ZIP", ZipOf({{.name = "planted.txt", .data = test::Bytes("planted")}}));
+  const auto listed = RunTool({"-l", Arg(dir.native() / "tool.exe")});
+  EXPECT_EQ(listed.status, kExitArchiveUnreadable);
+  EXPECT_NE(listed.err.find("Native error: 00035"), std::string::npos) << listed.err;
+  EXPECT_EQ(listed.out.find("planted"), std::string::npos) << listed.out;
 }
 
 TEST(UnsafeNames, AreRefusedAndNothingLandsOutsideTheFolder) {
