@@ -13,6 +13,10 @@ namespace tolmera::platform {
 
 namespace FileMode {
 constexpr uint16_t Create = 0xFFFF;  // create or replace; read and write, exclusive
+// Create a file whose name is free; read and write, exclusive. Whatever holds
+// the name already, a link included (also a dangling one), makes it fail
+// with EFCreateError::NameTaken: no link is followed.
+constexpr uint16_t CreateNew = 0xFFFE;
 constexpr uint16_t OpenRead = 0x0000;
 constexpr uint16_t OpenWrite = 0x0001;
 constexpr uint16_t OpenReadWrite = 0x0002;
@@ -26,7 +30,8 @@ constexpr uint16_t ShareDenyNone = 0x0040;
 class FileStream : public Stream {
  public:
   // Opens `path` (a Windows path; on POSIX backslashes are folder separators)
-  // with `mode`. Throws EFCreateError for Create, EFOpenError otherwise.
+  // with `mode`. Throws EFCreateError for Create and CreateNew, EFOpenError
+  // otherwise.
   // On POSIX the share part is not enforced.
   FileStream(const std::u16string& path, uint16_t mode);
   ~FileStream() override;

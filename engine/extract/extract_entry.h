@@ -23,6 +23,7 @@
 
 #include "engine/catalogue/dir_item.h"
 #include "engine/component/base_archiver.h"
+#include "engine/extract/entry_extents.h"
 
 namespace tolmera::engine {
 
@@ -66,7 +67,8 @@ struct TZFDestinationMemo {
   bool known = false;
   std::u16string madeFolder;  // exists, as far as this run knows
 };
+// The run's form: the memo and the catalogue's extents last for the run.
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
-                  TZFDestinationMemo& memo);
+                  TZFDestinationMemo& memo, const TZFEntryExtents& extents);
 
 }  // namespace tolmera::engine

@@ -9,7 +9,11 @@
 
 namespace tolmera::platform {
 
-bool MakeDirectory(const std::u16string& path) { return CreateDirectoryW(win32::Wide(path), nullptr) != 0; }
+bool MakeDirectory(const std::u16string& path) {
+  if (CreateDirectoryW(win32::Wide(path), nullptr) != 0) return true;
+  win32::NoteSystemError(GetLastError());
+  return false;
+}
 
 bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
   const DWORD found = GetFileAttributesW(win32::Wide(path));

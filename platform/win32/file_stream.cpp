@@ -50,15 +50,20 @@ DWORD AccessFlags(uint16_t mode) {
 
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
-  if (mode == FileMode::Create) {
-    handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_->file == INVALID_HANDLE_VALUE) throw EFCreateError(path, win32::SystemErrorText(GetLastError()));
+  if (mode == FileMode::Create || mode == FileMode::CreateNew) {
+    // CREATE_NEW fails on any name that exists, a link or junction included.
+    handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                mode == FileMode::Create ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_->file == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      throw EFCreateError(path, win32::NoteSystemError(error),
+                          error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    }
     return;
   }
   handle_->file = CreateFileW(win32::Wide(path), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::SystemErrorText(GetLastError()));
+  if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::NoteSystemError(GetLastError()));
 }
 
 FileStream::~FileStream() {
@@ -83,7 +88,10 @@ size_t FileStream::Write(const void* buffer, size_t count) {
   while (done < count) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) break;
+    if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) {
+      win32::NoteSystemError(GetLastError());
+      break;
+    }
     done += put;
   }
   return done;

@@ -18,5 +18,7 @@ inline std::u16string FromWide(const wchar_t* text, size_t length) {
 
 // The system's own text for `error` (GetLastError), without the final line break.
 std::u16string SystemErrorText(DWORD error);
+// The same, also kept as the thread's last file error (LastFileErrorText).
+std::u16string NoteSystemError(DWORD error);
 
 }  // namespace tolmera::platform::win32
