@@ -13,6 +13,7 @@
 #include "engine/crypto/aes_crypto_transform.h"
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pkzip_cipher.h"
+#include "engine/crypto/secure_wipe.h"
 #include "engine/extract/entry_extents.h"
 #include "engine/format/records.h"
 #include "engine/format/zip_constants.h"
@@ -55,6 +56,10 @@ class EntryDecoder {
         output_(output),
         progressName_(ReplaceAll(item.EntryName, u'/', u'\\')),
         dataLimit_(dataLimit) {}
+
+  ~EntryDecoder() { SecureWipe(&keys_, sizeof keys_); }
+  EntryDecoder(const EntryDecoder&) = delete;
+  EntryDecoder& operator=(const EntryDecoder&) = delete;
 
   // The verdict: true when the entry decoded completely and correctly.
   bool Run();

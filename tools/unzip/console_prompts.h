@@ -47,6 +47,9 @@ class ConsolePrompts : public engine::TZFPrompts {
   // From now on the questions go to `asker` (not owned; null: the console
   // again), whether or not there is a terminal.
   void AskThrough(engine::TZFPrompts* asker) { asker_ = asker; }
+  // True once the user answered Abort or cancelled a disk request (an answer
+  // the tool gave for want of a terminal does not count).
+  bool UserStopped() const { return userStopped_; }
 
   // Yes, No, All (replace every later file unasked), None (keep every later
   // file unasked; answered as No each time so that each kept file is known).
@@ -67,10 +70,13 @@ class ConsolePrompts : public engine::TZFPrompts {
   // then without case); the end of input gives `onEnd`.
   char16_t Ask(const std::u16string& question, const std::u16string& choices, char16_t onEnd);
   bool ConfirmDisk(const std::u16string& message);
+  // A disk request's answer as given by the user; a cancel is a stop.
+  bool DiskAnswer(bool ok);
   void Say(const std::u16string& text);
   // The prompts of AskThrough, once a progress bar has stepped aside.
   engine::TZFPrompts& Handover();
 
+  bool userStopped_ = false;
   ToolConsole& console_;
   OverwritePolicy overwrite_;
   bool interactive_;
