@@ -143,8 +143,8 @@ class Run {
   void Finished(const std::u16string& name, uint64_t size) {
     doneBytes_ += size;
     failures_.erase(name);
+    if (interrupted != 0 || zip_.CancelFlag) return;  // cancelled: its file was deleted
     settled_.insert(name);
-    if (interrupted != 0 || zip_.CancelFlag) return;
     const std::u16string shown = StoredName(name);
     switch (prompts_.TakeSkip()) {
       case SkipReason::KeptByChoice: return;

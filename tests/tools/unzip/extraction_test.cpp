@@ -4,8 +4,11 @@
 // terminal; failed entries, each with its reason; and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/file_faults.h"
 
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
@@ -243,6 +246,84 @@ TEST_F(DamagedEntry, OnATerminalTheFailureIsAQuestion) {
     EXPECT_EQ(fs::exists(out / "last.txt"), c.lastWritten);
   }
 }
+
+TEST(StopsNotChosen, AVolumeThatCannotBeFoundIsAFailureNot80) {
+  // The end record says the archive is the second disk of a set: the first
+  // one is asked for, and nobody is there to answer.
+  TempDir dir;
+  std::vector<uint8_t> bytes = ZipOf({{.name = "a.txt", .data = test::Bytes("a")},
+                                      {.name = "b.txt", .data = test::Bytes("b")}});
+  const size_t end = bytes.size() - 22;
+  bytes[end + 4] = 1;  // number of this disk
+  bytes[end + 6] = 1;  // disk of the central directory
+  dir.Write("set.zip", bytes);
+  const auto result = RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "set.zip")});
+  EXPECT_EQ(result.status, kExitEntriesFailed) << result.err;
+  EXPECT_NE(result.err.find("1 entry not done"), std::string::npos) << result.err;
+}
+
+#ifndef _WIN32
+// The platform's file calls fail through its fault seam, as a full disk or a
+// folder without permission would make them fail.
+struct FaultAt {
+  platform::FileCall call;
+  int countdown;  // calls of that kind to let through first
+  int signal = 0;  // raised at that call instead of failing it
+};
+FaultAt faultAt;
+
+platform::FileFault FailOrSignal(platform::FileCall call) {
+  if (call != faultAt.call || faultAt.countdown-- != 0) return platform::FileFault::kNone;
+  if (faultAt.signal == 0) return platform::FileFault::kFail;
+  std::raise(faultAt.signal);
+  return platform::FileFault::kNone;
+}
+
+class FileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<uint8_t> large(300000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    dir.Write("three.zip", ZipOf({{.name = "a.txt", .data = large},
+                                  {.name = "b.txt", .data = test::Bytes("b")},
+                                  {.name = "c.txt", .data = test::Bytes("c")}}));
+    platform::SetFileFaultHook(FailOrSignal);
+  }
+  void TearDown() override { platform::SetFileFaultHook(nullptr); }
+  tool_test::ToolResult Extract() { return RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "three.zip")}); }
+  TempDir dir;
+};
+
+TEST_F(FileFaults, ErrorLinesCarryTheSystemsReason) {
+  faultAt = {platform::FileCall::kCreate, 0};  // a.txt cannot be created
+  const auto denied = Extract();
+  EXPECT_EQ(denied.status, kExitEntriesFailed);
+  EXPECT_NE(denied.err.find("a.txt: Cannot create file"), std::string::npos) << denied.err;
+  EXPECT_NE(denied.err.find("Permission denied"), std::string::npos) << denied.err;
+  EXPECT_TRUE(fs::exists(dir.native() / "out" / "c.txt"));
+}
+
+TEST_F(FileFaults, AFullDiskStopsTheRunAndSaysWhatWasNotDone) {
+  faultAt = {platform::FileCall::kWrite, 0};
+  const auto full = Extract();
+  EXPECT_EQ(full.status, kExitEntriesFailed);
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("1 entry failed, 2 entries not done"), std::string::npos) << full.err;
+  EXPECT_TRUE(TreeOf(dir.native() / "out").empty() || !fs::exists(dir.native() / "out" / "a.txt"));
+}
+
+TEST_F(FileFaults, TerminationAndHangUpStopLikeCtrlC) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(dir.native() / "out");
+    faultAt = {platform::FileCall::kWrite, 0, signal};  // during a.txt's first write
+    const auto stopped = Extract();
+    EXPECT_EQ(stopped.status, kExitAborted) << stopped.err;
+    EXPECT_FALSE(fs::exists(dir.native() / "out" / "a.txt")) << "a partial file under its final name";
+    EXPECT_NE(stopped.err.find("3 entries not done"), std::string::npos) << stopped.err;
+  }
+}
+#endif
 
 TEST(UnsafeNames, AreRefusedAndNothingLandsOutsideTheFolder) {
   TempDir dir;
