@@ -99,6 +99,24 @@ TEST(NameExtraction, NamesTakeTheCodePagesOfOAndA) {
   EXPECT_EQ(Text(dir.native() / "out" / u8"Привет" / u8"Мир.txt"), "866");
 }
 
+TEST(NameExtraction, PagesOfJapaneseChineseAndWesternSystemsNeedOnlyO) {
+  const struct {
+    const char* page;
+    const char* bytes;
+    const char8_t* name;
+  } cases[] = {{"932", "\x93\xfa\x96\x7b\x8c\xea.txt", u8"日本語.txt"},
+               {"936", "\xd6\xd0\xce\xc4.txt", u8"中文.txt"},
+               {"850", "Gr\x81\xe1" "e.txt", u8"Grüße.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    TempDir dir;
+    dir.Write("names.zip", ZipOf({{.name = c.bytes, .data = test::Bytes("x")}}));
+    const auto result = RunTool({"-O", c.page, "-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_TRUE(fs::exists(dir.native() / "out" / c.name)) << result.out;
+  }
+}
+
 // Existing one.txt and two.txt ("old") meet entries of the same names ("new").
 TEST(ExistingFiles, OverwriteFlagsAndAnswers) {
   const struct {
