@@ -8,6 +8,8 @@
 //   });
 #pragma once
 
+#include <cstddef>
+
 namespace tolmera::platform {
 
 enum class FileCall {
@@ -40,6 +42,17 @@ extern FileFaultHook fileFaultHook;
 // What the platform's own code asks before each file call.
 inline FileFault InjectedFault(FileCall call) {
   return detail::fileFaultHook == nullptr ? FileFault::kNone : detail::fileFaultHook(call);
+}
+
+// For a read or write of `count` bytes: how many the call may move, after
+// the seam's answer (all, half, or none).
+inline size_t BytesAllowed(FileCall call, size_t count) {
+  switch (InjectedFault(call)) {
+    case FileFault::kFail: return 0;
+    case FileFault::kShort: return count / 2;
+    case FileFault::kNone: break;
+  }
+  return count;
 }
 
 }  // namespace tolmera::platform

@@ -87,11 +87,9 @@ FileStream::~FileStream() {
 
 size_t FileStream::Read(void* buffer, size_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
-  switch (InjectedFault(FileCall::kRead)) {
-    case FileFault::kFail: ErrnoText(EIO); return 0;
-    case FileFault::kShort: count /= 2; break;
-    case FileFault::kNone: break;
-  }
+  const size_t allowed = BytesAllowed(FileCall::kRead, count);
+  if (allowed < count) ErrnoText(EIO);
+  count = allowed;
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(handle_->fd, out + done, count - done);
@@ -104,12 +102,7 @@ size_t FileStream::Read(void* buffer, size_t count) {
 
 size_t FileStream::Write(const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
-  size_t limit = count;
-  switch (InjectedFault(FileCall::kWrite)) {
-    case FileFault::kFail: limit = 0; break;
-    case FileFault::kShort: limit = count / 2; break;
-    case FileFault::kNone: break;
-  }
+  const size_t limit = BytesAllowed(FileCall::kWrite, count);
   size_t done = 0;
   while (done < limit) {
     const ssize_t n = ::write(handle_->fd, in + done, limit - done);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
@@ -27,6 +28,15 @@ bool ToUniversalFileTime(const LocalDateTime& time, FILETIME& universal) {
   parts.wSecond = static_cast<WORD>(time.Second);
   FILETIME local;
   return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, &universal);
+}
+
+// CreateFileW, unless the fault seam fails the call (access denied).
+HANDLE OpenFile(FileCall call, const std::u16string& path, DWORD access, DWORD share, DWORD disposition) {
+  if (InjectedFault(call) != FileFault::kNone) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(win32::Wide(path), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 DWORD ShareFlags(uint16_t mode) {
@@ -52,8 +62,8 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
   if (mode == FileMode::Create || mode == FileMode::CreateNew) {
     // CREATE_NEW fails on any name that exists, a link or junction included.
-    handle_->file = CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                mode == FileMode::Create ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_->file = OpenFile(FileCall::kCreate, path, GENERIC_READ | GENERIC_WRITE, 0,
+                             mode == FileMode::Create ? CREATE_ALWAYS : CREATE_NEW);
     if (handle_->file == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       throw EFCreateError(path, win32::NoteSystemError(error),
@@ -61,8 +71,7 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
     }
     return;
   }
-  handle_->file = CreateFileW(win32::Wide(path), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  handle_->file = OpenFile(FileCall::kOpen, path, AccessFlags(mode), ShareFlags(mode), OPEN_EXISTING);
   if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::NoteSystemError(GetLastError()));
 }
 
@@ -72,6 +81,7 @@ FileStream::~FileStream() {
 
 size_t FileStream::Read(void* buffer, size_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
+  count = BytesAllowed(FileCall::kRead, count);
   size_t done = 0;
   while (done < count) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
@@ -84,9 +94,11 @@ size_t FileStream::Read(void* buffer, size_t count) {
 
 size_t FileStream::Write(const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
+  const size_t limit = BytesAllowed(FileCall::kWrite, count);
+  if (limit < count) win32::NoteSystemError(ERROR_DISK_FULL);
   size_t done = 0;
-  while (done < count) {
-    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+  while (done < limit) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(limit - done, 1u << 30));
     DWORD put = 0;
     if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) {
       win32::NoteSystemError(GetLastError());
@@ -130,7 +142,8 @@ void FileStream::Flush() { FlushFileBuffers(handle_->file); }
 bool FileStream::SetLastWriteTime(const LocalDateTime& time) {
   FILETIME universal;
   // A time set through the handle is the one the file keeps when it closes.
-  return ToUniversalFileTime(time, universal) && SetFileTime(handle_->file, nullptr, nullptr, &universal) != 0;
+  return ToUniversalFileTime(time, universal) && InjectedFault(FileCall::kSetTime) == FileFault::kNone &&
+         SetFileTime(handle_->file, nullptr, nullptr, &universal) != 0;
 }
 
 }  // namespace tolmera::platform

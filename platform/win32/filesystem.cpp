@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/text.h"
 #include "platform/win32/wide.h"
 
@@ -44,10 +45,15 @@ bool DirectoryExists(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFile(const std::u16string& path) { return DeleteFileW(win32::Wide(path)) != 0; }
+bool RemoveFile(const std::u16string& path) {
+  return InjectedFault(FileCall::kRemove) == FileFault::kNone && DeleteFileW(win32::Wide(path)) != 0;
+}
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
-  if (MoveFileExW(win32::Wide(from), win32::Wide(to), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  if (InjectedFault(FileCall::kRename) == FileFault::kNone &&
+      MoveFileExW(win32::Wide(from), win32::Wide(to), MOVEFILE_REPLACE_EXISTING) != 0) {
+    return true;
+  }
   win32::NoteSystemError(GetLastError());
   return false;
 }

@@ -99,19 +99,23 @@ TEST(NameExtraction, NamesTakeTheCodePagesOfOAndA) {
   EXPECT_EQ(Text(dir.native() / "out" / u8"Привет" / u8"Мир.txt"), "866");
 }
 
-TEST(NameExtraction, PagesOfJapaneseChineseAndWesternSystemsNeedOnlyO) {
+// A Japanese or Chinese page needs only -O (it is the ANSI page of those
+// systems too); a Western DOS page goes with its Windows page.
+TEST(NameExtraction, PagesOfJapaneseChineseAndWesternSystems) {
   const struct {
-    const char* page;
+    std::vector<std::string> pages;
     const char* bytes;
     const char8_t* name;
-  } cases[] = {{"932", "\x93\xfa\x96\x7b\x8c\xea.txt", u8"日本語.txt"},
-               {"936", "\xd6\xd0\xce\xc4.txt", u8"中文.txt"},
-               {"850", "Gr\x81\xe1" "e.txt", u8"Grüße.txt"}};
+  } cases[] = {{{"-O", "932"}, "\x93\xfa\x96\x7b\x8c\xea.txt", u8"日本語.txt"},
+               {{"-O", "936"}, "\xd6\xd0\xce\xc4.txt", u8"中文.txt"},
+               {{"-O", "850", "-A", "1252"}, "Gr\x81\xe1" "e.txt", u8"Grüße.txt"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
+    SCOPED_TRACE(c.pages[1]);
     TempDir dir;
     dir.Write("names.zip", ZipOf({{.name = c.bytes, .data = test::Bytes("x")}}));
-    const auto result = RunTool({"-O", c.page, "-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
+    std::vector<std::string> args = c.pages;
+    args.insert(args.end(), {"-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
+    const auto result = RunTool(args);
     EXPECT_EQ(result.status, kExitOk) << result.err;
     EXPECT_TRUE(fs::exists(dir.native() / "out" / c.name)) << result.out;
   }
