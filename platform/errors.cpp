@@ -30,7 +30,19 @@ std::u16string FileMessage(std::u16string_view verb, std::u16string_view path,
 EFOpenError::EFOpenError(std::u16string_view path, std::u16string_view reason)
     : EStreamError(FileMessage(u"open", path, reason)) {}
 
-EFCreateError::EFCreateError(std::u16string_view path, std::u16string_view reason)
-    : EStreamError(FileMessage(u"create", path, reason)) {}
+EFCreateError::EFCreateError(std::u16string_view path, std::u16string_view reason, bool nameTaken)
+    : EStreamError(FileMessage(u"create", path, reason)), NameTaken(nameTaken) {}
+
+namespace platform {
+
+namespace {
+thread_local std::u16string lastFileError;
+}
+
+const std::u16string& LastFileErrorText() { return lastFileError; }
+void ClearLastFileError() { lastFileError.clear(); }
+void NoteFileError(std::u16string reason) { lastFileError = std::move(reason); }
+
+}  // namespace platform
 
 }  // namespace tolmera

@@ -47,9 +47,12 @@ class EFOpenError : public EStreamError {
 };
 
 // A file could not be created: Cannot create file "<path>". <reason>
+// NameTaken: creating a new file failed because something (a file, a folder
+// or a link) already has the name.
 class EFCreateError : public EStreamError {
  public:
-  EFCreateError(std::u16string_view path, std::u16string_view reason);
+  EFCreateError(std::u16string_view path, std::u16string_view reason, bool nameTaken = false);
+  const bool NameTaken;
 };
 
 // Any other failure of an operating-system call (seek, size, flush, delete).
@@ -57,5 +60,19 @@ class EOSError : public Exception {
  public:
   using Exception::Exception;
 };
+
+namespace platform {
+
+// The system's text for the reason the last failed file call of this thread
+// failed ("Permission denied", "No space left on device"), as the platform's
+// file operations leave it; empty after ClearLastFileError or before any
+// failure.
+const std::u16string& LastFileErrorText();
+void ClearLastFileError();
+// Keeps `reason` as the last failure's text (the platform's implementations
+// call it where a call fails).
+void NoteFileError(std::u16string reason);
+
+}  // namespace platform
 
 }  // namespace tolmera

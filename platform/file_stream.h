@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/file_metadata.h"
 #include "platform/stream.h"
 
@@ -13,6 +14,10 @@ namespace tolmera::platform {
 
 namespace FileMode {
 constexpr uint16_t Create = 0xFFFF;  // create or replace; read and write, exclusive
+// Create a file whose name is free; read and write, exclusive. Whatever holds
+// the name already, a link included (also a dangling one), makes it fail
+// with EFCreateError::NameTaken: no link is followed.
+constexpr uint16_t CreateNew = 0xFFFE;
 constexpr uint16_t OpenRead = 0x0000;
 constexpr uint16_t OpenWrite = 0x0001;
 constexpr uint16_t OpenReadWrite = 0x0002;
@@ -26,15 +31,22 @@ constexpr uint16_t ShareDenyNone = 0x0040;
 class FileStream : public Stream {
  public:
   // Opens `path` (a Windows path; on POSIX backslashes are folder separators)
-  // with `mode`. Throws EFCreateError for Create, EFOpenError otherwise.
+  // with `mode`. Throws EFCreateError for Create and CreateNew, EFOpenError
+  // otherwise.
   // On POSIX the share part is not enforced.
   FileStream(const std::u16string& path, uint16_t mode);
   ~FileStream() override;
 
-  // Creates `path` for reading and writing, shared with nobody, only if no
-  // file or folder of that name exists: nullptr when one does. Throws
-  // EFCreateError for any other failure.
-  static std::unique_ptr<FileStream> CreateNew(const std::u16string& path);
+  // Opens `path` with FileMode::CreateNew: nullptr when something holds the
+  // name already. Throws EFCreateError for any other failure.
+  static std::unique_ptr<FileStream> CreateNew(const std::u16string& path) {
+    try {
+      return std::make_unique<FileStream>(path, FileMode::CreateNew);
+    } catch (const EFCreateError& error) {
+      if (!error.NameTaken) throw;
+      return nullptr;
+    }
+  }
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
@@ -54,7 +66,6 @@ class FileStream : public Stream {
 
  private:
   struct Handle;
-  explicit FileStream(const std::u16string& path);
   std::u16string path_;
   std::unique_ptr<Handle> handle_;
 };

@@ -19,8 +19,19 @@ bool DirectoryExists(const std::u16string& path);  // a folder
 // Deletes a file; false when it could not be deleted. (Names here avoid the
 // Win32 macros: DeleteFile, CreateDirectory, GetFileAttributes ...)
 bool RemoveFile(const std::u16string& path);
-// Renames `from` to `to`, replacing an existing `to`; false on failure.
+// Renames `from` to `to`, replacing an existing `to` (a link there is
+// replaced itself, never what it points to); false on failure.
 bool RenameFile(const std::u16string& from, const std::u16string& to);
+
+// True when something other than a plain folder has the name `path`: a file,
+// or a link of any kind (symbolic link, junction, reparse point), also a
+// dangling one or one to a folder. The link is not followed.
+bool NameHeldByFileOrLink(const std::u16string& path);
+
+// True when the existing `path`, with every link on its way resolved, lies
+// in (or is) the existing `folder` resolved the same way; false when either
+// cannot be resolved.
+bool LiesWithin(const std::u16string& path, const std::u16string& folder);
 
 // The name under which a file exists: `path` itself when it names a file;
 // otherwise, on POSIX, a file in the same folder whose name equals the

@@ -3,7 +3,7 @@
 //
 // UTF-8 conversions are portable. Code-page conversions go through the
 // operating system on Windows (MultiByteToWideChar / WideCharToMultiByte) and
-// through built-in tables on POSIX, where the "system" OEM and ANSI code pages
+// through the system's iconv on POSIX, where the "system" OEM and ANSI code pages
 // are settings (defaults 437 and 1252, changed with SetOemCodePage /
 // SetAnsiCodePage, e.g. from a command-line option).
 #pragma once

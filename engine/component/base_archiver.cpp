@@ -23,7 +23,7 @@ TZFBaseArchiver::TZFBaseArchiver() : RemovableDriveQuery(platform::IsRemovableDr
   SetCompressionLevel(clFastest);
 }
 
-TZFBaseArchiver::~TZFBaseArchiver() { Close(); }
+TZFBaseArchiver::~TZFBaseArchiver() { CloseArchive(); }
 
 void TZFBaseArchiver::RaiseError(int32_t nativeError) const { RaiseZFError(nativeError, &Name); }
 
@@ -60,6 +60,7 @@ void TZFBaseArchiver::SetSpanningMode(TZFSpanningMode mode) {
 
 void TZFBaseArchiver::SetInMemory(bool inMemory) {
   if (inMemory == inMemory_) return;
+  RefuseWhileHeld();
   if (!isOpen_) {
     inMemory_ = inMemory;
     return;
@@ -101,7 +102,12 @@ void TZFBaseArchiver::Open() {
   Open(mode);
 }
 
+void TZFBaseArchiver::RefuseWhileHeld() const {
+  if (HeldByRun()) throw Exception(u"Cannot close or open the archive while a run is processing it");
+}
+
 void TZFBaseArchiver::Open(uint16_t mode) {
+  RefuseWhileHeld();
   if (!inMemory_ && FileNamePart(FileName).empty()) RaiseError(native::kBlankFileNameMode);
   if (mode != Create && !platform::FileExists(FileName)) {
     const bool mayBeOnAnotherDisk =
@@ -156,6 +162,11 @@ void TZFBaseArchiver::OpenExistingArchive() {
 }
 
 void TZFBaseArchiver::Close() {
+  RefuseWhileHeld();
+  CloseArchive();
+}
+
+void TZFBaseArchiver::CloseArchive() {
   if (isOpen_) {
     try {
       FinishEmptyArchive();

@@ -146,7 +146,24 @@ class TZFBaseArchiver : private TZFVolumeSource {
   void Open(uint16_t mode);
   // Closes; harmless when nothing is open. A new archive left empty gets an
   // empty catalogue (a 22-byte end record). Errors while closing are swallowed.
+  // While a run holds the archive (below), Close, Open and SetInMemory raise
+  // tolmera::Exception instead, and the archive stays open.
   void Close();
+
+  // A processing run holds the archive for its length: its decoder reads the
+  // archive stream and catalogue between event dispatches, so a handler may
+  // not close or reopen them. Runs started from handlers nest.
+  class RunHold {
+   public:
+    explicit RunHold(TZFBaseArchiver& archiver) : archiver_(archiver) { ++archiver_.runHolds_; }
+    ~RunHold() { --archiver_.runHolds_; }
+    RunHold(const RunHold&) = delete;
+    RunHold& operator=(const RunHold&) = delete;
+
+   private:
+    TZFBaseArchiver& archiver_;
+  };
+  bool HeldByRun() const { return runHolds_ > 0; }
 
   // --- Searching (see engine/catalogue/entry_search.h) ---
   // The first entry that `mask` and `attributes` find and `exclusionMask`
@@ -274,6 +291,8 @@ class TZFBaseArchiver : private TZFVolumeSource {
   bool CheckVolumeExists(const std::u16string& name) const;
   // Gives a new archive left without entries its empty catalogue.
   void FinishEmptyArchive();
+  void RefuseWhileHeld() const;
+  void CloseArchive();
   void ReleaseArchive();
 
   // The catalogue manager's operations.
@@ -290,6 +309,7 @@ class TZFBaseArchiver : private TZFVolumeSource {
   bool inMemory_ = false;
 
   bool isOpen_ = false;
+  int32_t runHolds_ = 0;
   bool creating_ = false;  // the open archive is a new one
   uint16_t openMode_ = platform::FileMode::Create;
   std::u16string lastVolumeName_;  // the set's last volume: FileName, or an ".exe"'s sibling

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/crypto/block_cipher.h"
+#include "engine/crypto/secure_wipe.h"
 
 namespace tolmera::engine {
 
@@ -17,6 +18,11 @@ class TAESCipher : public TBlockCipher {
   TAESCipher() = default;
   // Keyed and in counter mode.
   TAESCipher(const uint8_t* key, size_t length) { InitKey(key, length); }
+  // The round keys are wiped.
+  ~TAESCipher() override {
+    SecureWipe(words_, sizeof words_);
+    SecureWipe(bytes_, sizeof bytes_);
+  }
 
   const char* ClassName() const override { return "TAESCipher"; }
 

@@ -1,5 +1,7 @@
 #include "engine/crypto/aes_crypto_transform.h"
 
+#include "engine/crypto/secure_wipe.h"
+
 #include <algorithm>
 
 #include "engine/format/aes_block.h"
@@ -26,6 +28,13 @@ bool ReadAvailable(platform::Stream& stream, uint8_t* buffer, size_t count) {
 }
 
 }  // namespace
+
+TAESCryptoTransform::~TAESCryptoTransform() {
+  SecureWipe(password_);
+  SecureWipe(aesKey_);
+  SecureWipe(macKey_);
+  SecureWipe(verifier_);
+}
 
 TAESCryptoTransform::TAESCryptoTransform(uint32_t keySizeBits, uint16_t version, uint16_t actualMethod)
     : hash_(FindHash("SHA1")),

@@ -25,6 +25,8 @@ class TAESCryptoTransform : public TZFCryptoTransform {
   // keySizeBits: 128, 192 or 256. The version and the actual compression
   // method only go into GetExtraField; the engine always uses version 2.
   explicit TAESCryptoTransform(uint32_t keySizeBits, uint16_t version = 2, uint16_t actualMethod = 0);
+  // The password and the derived keys are wiped.
+  ~TAESCryptoTransform() override;
 
   // Reading with a salt already read keeps it; otherwise a fresh random salt
   // is made. Then the keys are derived, restarting MAC and counter.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/crypto/hash_registry.h"
+#include "engine/crypto/secure_wipe.h"
 
 namespace tolmera::engine {
 
@@ -15,6 +16,14 @@ class THmac {
  public:
   // A key longer than the hash's block is hashed first.
   THmac(const THashDescriptor& hash, const uint8_t* key, size_t keyLength);
+  // The keyed states are wiped.
+  ~THmac() {
+    SecureWipe(&innerKeyed_, sizeof innerKeyed_);
+    SecureWipe(&outerKeyed_, sizeof outerKeyed_);
+    SecureWipe(&running_, sizeof running_);
+  }
+  THmac(const THmac&) = default;
+  THmac& operator=(const THmac&) = default;
 
   const THashDescriptor& Hash() const { return *hash_; }
   size_t DigestLength() const { return hash_->DigestLength; }

@@ -14,6 +14,8 @@
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/pkzip_cipher.h"
 #include "engine/format/entry_name.h"
+#include "engine/crypto/secure_wipe.h"
+#include "engine/extract/entry_extents.h"
 #include "engine/format/records.h"
 #include "engine/format/zip_constants.h"
 #include "platform/byte_reader.h"
@@ -23,21 +25,12 @@ namespace tolmera::engine {
 
 namespace {
 
-// Entries whose version needed to extract is this or more get neither AES
-// handling nor an integrity check.
-constexpr uint16_t kCheckedVersionLimit = kVersionNeededNoCipherDefaults;
 // Deflated output goes through a buffer of kCodecChunkSize bytes; a smaller
 // entry gets one just large enough (plus a byte, so that one inflate call
 // still takes in a one-chunk entry whole), but never below this.
 constexpr size_t kSmallestOutputBuffer = 65536;
 
-int32_t StartVolume(const TDirItem& item, const TZFDirManager& manager) {
-  if (item.CentralHeader.StartDisk != kZip64Marker16) return item.CentralHeader.StartDisk;
-  return manager.HasZip64 ? static_cast<int32_t>(item.Zip64StartDisk) : 0;
-}
-
 std::unique_ptr<TAESCryptoTransform> MakeAesTransform(const TDirItem& item, const std::string& password) {
-  if (item.CentralHeader.VersionNeeded >= kCheckedVersionLimit) return nullptr;
   uint32_t bits = 0;
   switch (item.Cipher) {
     case caAES_128: bits = 128; break;
@@ -56,13 +49,18 @@ std::unique_ptr<TAESCryptoTransform> MakeAesTransform(const TDirItem& item, cons
 class EntryDecoder {
  public:
   EntryDecoder(TZFBaseArchiver& archiver, const TDirItem& item, const TZFDirManager& manager,
-               platform::Stream& archive, platform::Stream& output)
+               platform::Stream& archive, platform::Stream& output, int64_t dataLimit)
       : archiver_(archiver),
         item_(item),
         manager_(manager),
         archive_(archive),
         output_(output),
-        progressName_(ReplaceAll(item.EntryName, u'/', u'\\')) {}
+        progressName_(ReplaceAll(item.EntryName, u'/', u'\\')),
+        dataLimit_(dataLimit) {}
+
+  ~EntryDecoder() { SecureWipe(&keys_, sizeof keys_); }
+  EntryDecoder(const EntryDecoder&) = delete;
+  EntryDecoder& operator=(const EntryDecoder&) = delete;
 
   // The verdict: true when the entry decoded completely and correctly.
   bool Run();
@@ -76,14 +74,18 @@ class EntryDecoder {
   bool AcceptPassword(const TZFLocalFileHeader& local);
   bool DataLoop(const TZFLocalFileHeader& local, int64_t compressedLength, uint64_t uncompressedSize);
   void Decrypt(uint8_t* data, size_t length);
-  bool ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar, uint64_t& produced);
-  bool ProcessDeflated(const uint8_t* data, size_t length, uint64_t& produced);
+  bool ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar);
+  bool ProcessDeflated(const uint8_t* data, size_t length);
   // An AES entry is judged by its authentication code alone: its CRC-32 is
   // never compared, so it is not computed.
   void UpdateCrc(const uint8_t* data, size_t count) {
     if (aes_ == nullptr) crc_ = Crc32Update(crc_, data, count);
   }
-  // Writes with the disk-full retry; false when the write was given up.
+  // Output past the declared size: the entry is damaged, and nothing of it
+  // is written.
+  bool PastDeclaredSize(size_t count) const { return count > declaredSize_ - outputTotal_; }
+  // Writes with the disk-full retry and counts what was written; false when
+  // the write was given up.
   bool Write(const uint8_t* data, size_t count);
   void ProgressPair();
   bool IntegrityHolds();
@@ -94,6 +96,7 @@ class EntryDecoder {
   platform::Stream& archive_;
   platform::Stream& output_;
   const std::u16string progressName_;
+  const int64_t dataLimit_;  // see TZFEntryExtents::DataLimit
 
   std::unique_ptr<TAESCryptoTransform> aes_;
   TZFPkzipKeys keys_;
@@ -101,7 +104,8 @@ class EntryDecoder {
   std::unique_ptr<uint8_t[]> outputBuffer_;
   size_t outputBufferSize_ = 0;
   uint32_t crc_ = 0xFFFFFFFFu;
-  uint64_t outputTotal_ = 0;
+  uint64_t declaredSize_ = 0;
+  uint64_t outputTotal_ = 0;    // bytes written: a byte is counted once it is in the output
   int64_t dataStart_ = 0;       // the entry's data (or encryption header) in the archive stream
   bool writeGivenUp_ = false;
   bool nameMatches_ = false;    // the local header's name is the catalogue's
@@ -119,8 +123,16 @@ bool EntryDecoder::Run() {
   // Progress and the output buffer take the uncompressed size from the same
   // place as the compressed one; the final check reads each field for itself.
   const bool sizesInZip64 = central.CompressedSize == kZip64Marker32;
-  int64_t compressedLength = static_cast<int64_t>(EntryCompressedSize(item_));
+  const uint64_t declaredLength = EntryCompressedSize(item_);
+  int64_t compressedLength = static_cast<int64_t>(declaredLength);
   const uint64_t uncompressedSize = sizesInZip64 ? item_.Zip64UncompressedSize : central.UncompressedSize;
+  declaredSize_ = EntryUncompressedSize(item_);
+  // An entry whose header or data reaches into another entry's is damaged:
+  // nothing of it is read or written.
+  if (dataLimit_ == TZFEntryExtents::kShared || dataStart_ > dataLimit_ ||
+      declaredLength > static_cast<uint64_t>(dataLimit_ - dataStart_)) {
+    return false;
+  }
   if (archiver_.SpanningMode() == smNone) {
     // Entry data never runs past the central directory (or the end of the
     // stream when the catalogue came from the local-header scan).
@@ -137,7 +149,7 @@ bool EntryDecoder::Run() {
     case kMethodDeflate64: RaiseZFError(native::kDeflate64);
     default: return false;  // nothing is read or written
   }
-  if (!verdict || outputTotal_ != EntryUncompressedSize(item_)) return false;
+  if (!verdict || outputTotal_ != declaredSize_) return false;
   return IntegrityHolds();
 }
 
@@ -154,7 +166,6 @@ TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
 }
 
 bool EntryDecoder::IntegrityHolds() {
-  if (item_.CentralHeader.VersionNeeded >= kCheckedVersionLimit) return true;
   if (aes_ != nullptr) {
     aes_->ReadAuthenticationCode(archive_);
     return !aes_->AuthenticationFailed(&item_, ~crc_);
@@ -208,12 +219,9 @@ bool EntryDecoder::DataLoop(const TZFLocalFileHeader& local, int64_t compressedL
     // The volume stream goes on into the next volume of a set by itself.
     if (archive_.Read(input.get(), chunk) < chunk) return false;
     Decrypt(input.get(), chunk);
-    uint64_t produced = 0;
-    const bool processed = item_.WorkingMethod == kMethodStored
-                               ? ProcessStored(input.get(), chunk, readSoFar, produced)
-                               : ProcessDeflated(input.get(), chunk, produced);
+    const bool processed = item_.WorkingMethod == kMethodStored ? ProcessStored(input.get(), chunk, readSoFar)
+                                                                 : ProcessDeflated(input.get(), chunk);
     if (!processed) return false;
-    outputTotal_ += produced;
     readSoFar += static_cast<int64_t>(chunk);
   }
   return true;
@@ -228,25 +236,26 @@ void EntryDecoder::Decrypt(uint8_t* data, size_t length) {
   }
 }
 
-bool EntryDecoder::ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar, uint64_t& produced) {
+bool EntryDecoder::ProcessStored(const uint8_t* data, size_t length, int64_t readSoFar) {
   for (size_t offset = 0; offset < length;) {
     const size_t piece = std::min(kStoredPieceSize, length - offset);
     const uint8_t* bytes = data + offset;
     offset += piece;
-    produced += piece;
+    if (PastDeclaredSize(piece)) return false;
     UpdateCrc(bytes, piece);
     archiver_.BytesDone = readSoFar + static_cast<int64_t>(offset);
     ProgressPair();
-    // A cancelled piece is counted but not written; the rest of the chunk is dropped.
+    // A cancelled piece is not written, so not counted; the rest of the
+    // chunk is dropped. Should a later dispatch clear the cancel, the length
+    // check fails the entry.
     if (archiver_.CancelFlag) return true;
     if (!Write(bytes, piece)) return true;
   }
   return true;
 }
 
-bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length, uint64_t& produced) {
+bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length) {
   inflater_->Feed({data, length});
-  const uint64_t before = inflater_->TotalOut();
   const uint64_t inputEnd = inflater_->TotalIn() + length;
   const std::span<uint8_t> output(outputBuffer_.get(), outputBufferSize_);
   // A call that only collects what zlib still holds after the chunk's input
@@ -261,12 +270,12 @@ bool EntryDecoder::ProcessDeflated(const uint8_t* data, size_t length, uint64_t&
     }
     const TZFInflateStep step = inflater_->Drain(output);
     if (step.result == irDataError || step.result == irMemoryError) return false;
+    if (PastDeclaredSize(step.produced)) return false;
     if (!Write(output.data(), step.produced)) break;
     UpdateCrc(output.data(), step.produced);
     if (step.result != irMore) break;  // the chunk is taken in (or the stream ended)
     collecting = inflater_->TotalIn() == inputEnd;
   }
-  produced = inflater_->TotalOut() - before;
   return true;
 }
 
@@ -274,7 +283,10 @@ bool EntryDecoder::Write(const uint8_t* data, size_t count) {
   if (count == 0) return true;
   for (;;) {
     const size_t written = output_.Write(data, count);
-    if (written == count) return true;
+    if (written == count) {
+      outputTotal_ += count;
+      return true;
+    }
     bool cancel = false;
     try {
       archiver_.NotifyDiskFull(0, archiver_.FileName, cancel);
@@ -304,14 +316,21 @@ void EntryDecoder::ProgressPair() {
 void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output) {
   TZFDirManager* manager = archiver.DirManager();
   if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
+  DecodeEntry(archiver, index, output, TZFEntryExtents(*manager));
+}
+
+void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output,
+                 const TZFEntryExtents& extents) {
+  TZFDirManager* manager = archiver.DirManager();
+  if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
   if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
   // A copy: event handlers may change the catalogue while the entry decodes.
   const TDirItem item = manager->Catalogue.ItemAt(index);
-  archiver.SwitchVolume(StartVolume(item, *manager));
+  archiver.SwitchVolume(EntryStartVolume(item, *manager));
   platform::Stream& archive = *archiver.ArchiveFile();
   archive.Seek(static_cast<int64_t>(EntryHeaderOffset(item)), platform::SeekOrigin::Begin);
 
-  EntryDecoder decoder(archiver, item, *manager, archive, output);
+  EntryDecoder decoder(archiver, item, *manager, archive, output, extents.DataLimit(index));
   const bool verdict = decoder.Run();
   if (decoder.WriteGivenUp()) archiver.RaiseError(native::kShortArchiveWrite);
   if (!verdict && !archiver.CancelFlag && !archiver.ExtractCorruptedFiles && !archiver.SkipFlag) {

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "engine/component/base_archiver.h"
+#include "engine/extract/entry_extents.h"
 #include "platform/stream.h"
 
 namespace tolmera::engine {
@@ -36,6 +37,8 @@ namespace tolmera::engine {
 inline constexpr size_t kStoredPieceSize = 65535;
 
 // Decodes entry `index` of the open archive into `output` at its position.
+// Nothing past the entry's declared uncompressed size is ever written, and
+// only written bytes count towards its length.
 //
 // Returns normally when the entry decoded, when it was skipped at the
 // password request (SkipFlag is then True), when the run was cancelled
@@ -44,9 +47,12 @@ inline constexpr size_t kStoredPieceSize = 65535;
 // Raises EZFException:
 //   16  `index` is outside the catalogue;
 //    8  the entry did not decode: unknown method, codec error, too few bytes,
-//       wrong length, CRC-32 or authentication code; a local header under
-//       another name; or the catalogue marked it damaged (TDirItem::Damage),
-//       when nothing is read;
+//       output past the declared size (raised before any of it is written),
+//       wrong length, CRC-32 or authentication code (whatever the entry's
+//       version needed to extract), a local header under another name, a
+//       local header or data reaching into another entry's (`extents`), or
+//       the catalogue marked it damaged (TDirItem::Damage); in the last
+//       three cases nothing is read or written;
 //   55  method 9 (Deflate64), whatever ExtractCorruptedFiles says; this one
 //       carries no component name;
 //   46  a write that the disk-full answer gave up: the output misses bytes,
@@ -56,6 +62,9 @@ inline constexpr size_t kStoredPieceSize = 65535;
 // A local header (30 bytes) or traditional encryption header (12 bytes) that
 // cannot be read in full raises the stream's EReadError. Exceptions of event
 // handlers pass through unchanged.
+void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output,
+                 const TZFEntryExtents& extents);
+// The same with the extents worked out for this one call.
 void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output);
 
 }  // namespace tolmera::engine

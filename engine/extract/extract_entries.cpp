@@ -15,10 +15,13 @@ namespace tolmera::engine {
 namespace {
 
 void SelectAndRun(TZFBaseArchiver& archiver, const std::u16string& fileMask, int32_t searchAttributes,
-                  const std::u16string& exclusionMask, TZFProcessOperation operation, const TZFEntryAction& action) {
+                  const std::u16string& exclusionMask, TZFProcessOperation operation, TZFEntryExtents& extents,
+                  const TZFEntryAction& action) {
   archiver.CheckReadyForRun();
   SelectEntries(archiver.DirManager()->Catalogue, archiver.SearchSettings(), fileMask, searchAttributes,
                 exclusionMask);
+  // The run holds the archive: its catalogue stays as it is until the run ends.
+  extents = TZFEntryExtents(*archiver.DirManager());
   RunMarkedEntries(archiver, operation, action);
 }
 
@@ -27,25 +30,28 @@ void SelectAndRun(TZFBaseArchiver& archiver, const std::u16string& fileMask, int
 void ExtractEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int32_t searchAttributes,
                     const std::u16string& exclusionMask) {
   TZFDestinationMemo memo;
-  SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poExtract,
-               [&archiver, &memo](int32_t index, const std::u16string& name, const std::u16string& baseFolder) {
-                 ExtractEntry(archiver, index, name, baseFolder, memo);
+  TZFEntryExtents extents;
+  SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poExtract, extents,
+               [&](int32_t index, const std::u16string& name, const std::u16string& baseFolder) {
+                 ExtractEntry(archiver, index, name, baseFolder, memo, extents);
                });
 }
 
 void TestEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int32_t searchAttributes,
                  const std::u16string& exclusionMask) {
-  SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poTest,
-               [&archiver](int32_t index, const std::u16string&, const std::u16string&) {
+  TZFEntryExtents extents;
+  SelectAndRun(archiver, fileMask, searchAttributes, exclusionMask, poTest, extents,
+               [&](int32_t index, const std::u16string&, const std::u16string&) {
                  if (IsDirectoryEntry(archiver.DirManager()->Catalogue.ItemAt(index))) return;
                  TZFNullStream sink;
-                 DecodeEntry(archiver, index, sink);
+                 DecodeEntry(archiver, index, sink, extents);
                });
 }
 
 void ExtractEntryToStream(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output) {
   archiver.CheckReadyForRun();
   std::lock_guard<std::recursive_mutex> run(RunLock());
+  const TZFBaseArchiver::RunHold hold(archiver);
   archiver.FilesTotal = 1;
   archiver.FilesDone = 0;
   archiver.CancelFlag = false;

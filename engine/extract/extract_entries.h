@@ -39,7 +39,8 @@ void TestEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int3
                  const std::u16string& exclusionMask);
 
 // Decodes entry `index` of the open archive into `output` as a run of that
-// one entry (poExtract, FilesTotal 1, under RunLock), with the password and
+// one entry (poExtract, FilesTotal 1, under RunLock, holding the archive),
+// with the password and
 // progress events but without file handling. Raises what DecodeEntry raises,
 // and native 13 when no archive is open.
 void ExtractEntryToStream(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/extract/decode_entry.h"
@@ -27,16 +28,15 @@ struct EntryFacts {
   bool isDirectory = false;
 };
 
-// MS-DOS date and time packed as one signed value: date high, time low.
-int32_t PackedStamp(TZFDosDateTime stamp) {
-  return static_cast<int32_t>((uint32_t{stamp.Date} << 16) | stamp.Time);
-}
+// MS-DOS date and time packed as one unsigned value, date high, time low:
+// it orders moments as they follow one another, 2044 and later included.
+uint32_t PackedStamp(TZFDosDateTime stamp) { return (uint32_t{stamp.Date} << 16) | stamp.Time; }
 
-// The file's last-write time as a packed local MS-DOS stamp; -1 when it
+// The file's last-write time as a packed local MS-DOS stamp; none when it
 // cannot be read or lies outside what the fields hold.
-int32_t FileStamp(const std::u16string& path) {
+std::optional<uint32_t> FileStamp(const std::u16string& path) {
   platform::LocalDateTime time;
-  if (!platform::GetLastWriteTime(path, time) || time.Year < 1980 || time.Year > 2107) return -1;
+  if (!platform::GetLastWriteTime(path, time) || time.Year < 1980 || time.Year > 2107) return std::nullopt;
   return PackedStamp(EncodeDosDateTime({time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second}));
 }
 
@@ -51,35 +51,43 @@ void SetFileStamp(platform::FileStream& file, TZFDosDateTime stamp) {
 
 // The existing-file rules: true when the entry may go to `destination`
 // (which the confirm-overwrite handler may change).
-// `exists` tells whether a file of that name is there now.
+// `exists` tells whether a file or a link has that name now: either is
+// replaced, never written through.
 bool MayWrite(TZFBaseArchiver& archiver, const std::u16string& sourceName, std::u16string& destination,
               TZFDosDateTime stamp, bool& exists) {
-  uint32_t existing = 0;
-  exists = platform::GetFileAttributesOf(destination, existing) && !(existing & platform::FileAttribute::Directory);
+  exists = platform::NameHeldByFileOrLink(destination);
   if (!exists) return true;
+  uint32_t existing = 0;
+  platform::GetFileAttributesOf(destination, existing);
   if (!archiver.Options.ReplaceReadOnly && (existing & platform::FileAttribute::ReadOnly)) return false;
   switch (archiver.Options.OverwriteMode) {
     case omPrompt: {
       bool confirm = false;
       const std::u16string offered = destination;
       archiver.NotifyConfirmOverwrite(sourceName, destination, confirm);
-      if (destination != offered) exists = platform::FileExists(destination);
+      if (destination != offered) exists = platform::NameHeldByFileOrLink(destination);
       return confirm;
     }
     case omNever: return false;
-    case omIfNewer: return PackedStamp(stamp) > FileStamp(destination);
-    case omIfOlder: return PackedStamp(stamp) < FileStamp(destination);
+    case omIfNewer: {
+      const std::optional<uint32_t> file = FileStamp(destination);
+      return !file || PackedStamp(stamp) > *file;
+    }
+    case omIfOlder: {
+      const std::optional<uint32_t> file = FileStamp(destination);
+      return file && PackedStamp(stamp) < *file;
+    }
     default: return true;
   }
 }
 
-// A free name beside `destination` for its replacement.
-std::u16string SpareNameBeside(const std::u16string& destination) {
+// Creates a file of a free name beside `destination` for its replacement:
+// name + ".~tzN", the first N whose name nothing holds, not even a link.
+std::unique_ptr<platform::FileStream> CreateSpareBeside(const std::u16string& destination, std::u16string& name) {
   for (unsigned n = 0;; ++n) {
-    std::u16string name = destination + u".~tz";
+    name = destination + u".~tz";
     for (const char c : std::to_string(n)) name += static_cast<char16_t>(c);
-    uint32_t ignored;
-    if (!platform::GetFileAttributesOf(name, ignored)) return name;
+    if (auto file = platform::FileStream::CreateNew(name)) return file;
   }
 }
 
@@ -98,6 +106,23 @@ bool ReplaceFile(const std::u16string& destination, const std::u16string& replac
   return false;
 }
 
+// Raises native 19 for `destination` when the deepest folder of `folder`
+// that exists below `base` leads, through a link, junction or reparse point
+// on its way, outside `base`. Missing levels are made inside that folder, so
+// the entry then stays inside the destination.
+void RefuseLinkOutside(TZFBaseArchiver& archiver, const std::u16string& base, const std::u16string& folder,
+                       const std::u16string& destination) {
+  std::u16string existing = folder;
+  const size_t baseLength = base.size() - (!base.empty() && base.back() == u'\\' ? 1 : 0);
+  while (!existing.empty() && existing.back() == u'\\') existing.pop_back();
+  while (existing.size() > baseLength && !platform::DirectoryExists(existing)) {
+    existing.erase(existing.find_last_of(u'\\') == std::u16string::npos ? 0 : existing.find_last_of(u'\\'));
+  }
+  if (existing.size() > baseLength && !platform::LiesWithin(existing, base)) {
+    archiver.RaiseError(native::kCannotCreateFile, {destination});
+  }
+}
+
 bool OnRemovableDrive(TZFBaseArchiver& archiver, const std::u16string& destination, TZFDestinationMemo& memo) {
   const std::u16string folder = destination.substr(0, destination.find_last_of(u"\\:") + 1);
   if (!memo.known || memo.folder != folder) {
@@ -108,32 +133,35 @@ bool OnRemovableDrive(TZFBaseArchiver& archiver, const std::u16string& destinati
   return memo.removable;
 }
 
-// Creates `target` for `destination`. When its folder was only taken as made
-// (`assumedFolder` not empty) and the file cannot be created, the folder is
-// made again and the file tried once more.
-std::unique_ptr<platform::FileStream> CreateTarget(TZFBaseArchiver& archiver, const std::u16string& target,
-                                                   const std::u16string& destination,
-                                                   const std::u16string& assumedFolder) {
+// Creates the new file for `destination`: the destination itself, or with
+// `replacing` a spare file beside it (`target` tells which). When its folder
+// was only taken as made (`assumedFolder` not empty) and the file cannot be
+// created, the folder is made again and the file tried once more.
+std::unique_ptr<platform::FileStream> CreateTarget(TZFBaseArchiver& archiver, const std::u16string& destination,
+                                                   bool replacing, const std::u16string& assumedFolder,
+                                                   std::u16string& target) {
   try {
-    return std::make_unique<platform::FileStream>(target, platform::FileMode::Create);
+    if (replacing) return CreateSpareBeside(destination, target);
+    target = destination;
+    return std::make_unique<platform::FileStream>(target, platform::FileMode::CreateNew);
   } catch (const EStreamError&) {
     if (assumedFolder.empty()) archiver.RaiseError(native::kCannotCreateFile, {destination});
   }
   if (!ForceDirectories(assumedFolder)) archiver.RaiseError(native::kCannotCreateFolder, {assumedFolder});
-  return CreateTarget(archiver, target, destination, u"");
+  return CreateTarget(archiver, destination, replacing, u"", target);
 }
 
 // Creates the file (or its spare when one exists), decodes into it, and
 // finishes it: steps from creation to attributes.
 void WriteEntryFile(TZFBaseArchiver& archiver, int32_t index, const std::u16string& destination, bool replacing,
                     uint32_t attributes, TZFDosDateTime stamp, const std::u16string& assumedFolder,
-                    TZFDestinationMemo& memo) {
-  const std::u16string target = replacing ? SpareNameBeside(destination) : destination;
-  std::unique_ptr<platform::FileStream> file = CreateTarget(archiver, target, destination, assumedFolder);
+                    TZFDestinationMemo& memo, const TZFEntryExtents& extents) {
+  std::u16string target;
+  std::unique_ptr<platform::FileStream> file = CreateTarget(archiver, destination, replacing, assumedFolder, target);
 
   std::exception_ptr failure;
   try {
-    DecodeEntry(archiver, index, *file);
+    DecodeEntry(archiver, index, *file, extents);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -162,12 +190,14 @@ bool IsDirectoryEntry(const TDirItem& item) {
 }
 
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder) {
+  TZFDirManager* manager = archiver.DirManager();
+  if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
   TZFDestinationMemo memo;
-  ExtractEntry(archiver, index, std::move(name), baseFolder, memo);
+  ExtractEntry(archiver, index, std::move(name), baseFolder, memo, TZFEntryExtents(*manager));
 }
 
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
-                  TZFDestinationMemo& memo) {
+                  TZFDestinationMemo& memo, const TZFEntryExtents& extents) {
   TZFDirManager* manager = archiver.DirManager();
   if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
   if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
@@ -192,6 +222,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   } else {
     const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
     if (entry.isDirectory || folder.empty() || folder != memo.madeFolder) {
+      if (name == offeredName) RefuseLinkOutside(archiver, base, folder, base + name);
       if (!ForceDirectories(folder)) archiver.RaiseError(native::kCannotCreateFolder, {folder});
       memo.madeFolder = folder;
     } else {
@@ -203,7 +234,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   std::u16string destination = base + name;
   bool exists = false;
   if (!MayWrite(archiver, name, destination, entry.stamp, exists)) return;
-  WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, assumedFolder, memo);
+  WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, assumedFolder, memo, extents);
 }
 
 }  // namespace tolmera::engine

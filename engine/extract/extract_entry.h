@@ -16,6 +16,12 @@
 // which replaces the old file only once it decoded completely. A failed,
 // skipped or cancelled entry leaves the old file and its attributes as they
 // were.
+//
+// Links are never written through: every file extraction creates (the
+// destination, or the spare file) is created as a new file, failing on any
+// name that exists, a link included; a link at the destination name counts
+// as an existing file and is replaced by the finished spare file; a spare
+// name held by anything is passed over for the next N.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,7 @@
 
 #include "engine/catalogue/dir_item.h"
 #include "engine/component/base_archiver.h"
+#include "engine/extract/entry_extents.h"
 
 namespace tolmera::engine {
 
@@ -45,11 +52,15 @@ bool IsDirectoryEntry(const TDirItem& item);
 // Skipped without an error: an existing read-only file with
 // Options.ReplaceReadOnly false; an existing file the overwrite mode keeps
 // (omNever; omPrompt answered False; omIfNewer / omIfOlder when the entry is
-// not newer / older than the file, by packed MS-DOS local times, -1 for a
-// file whose time cannot be read).
+// not newer / older than the file, by MS-DOS local stamps compared unsigned,
+// date then time; a file whose time cannot be read counts as older than any
+// entry).
 //
-// Raises EZFException: 19 (refused name; the destination or its spare file
-// cannot be created; the finished spare file cannot replace the old file),
+// Raises EZFException: 19 (refused name; a folder on the way that exists
+// and leads, through a link, junction or reparse point, outside the base
+// folder, checked for a name the handler left unchanged; the destination or
+// its spare file cannot be created; the finished spare file cannot replace
+// the old file),
 // 20 (a folder cannot be created, with that folder's path), and those of
 // DecodeEntry. Other exceptions (stream errors, handlers') pass through after
 // the new file is deleted.
@@ -66,7 +77,8 @@ struct TZFDestinationMemo {
   bool known = false;
   std::u16string madeFolder;  // exists, as far as this run knows
 };
+// The run's form: the memo and the catalogue's extents last for the run.
 void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name, const std::u16string& baseFolder,
-                  TZFDestinationMemo& memo);
+                  TZFDestinationMemo& memo, const TZFEntryExtents& extents);
 
 }  // namespace tolmera::engine

@@ -49,6 +49,7 @@ AttemptEnd Attempt(TZFBaseArchiver& archiver, TZFProcessOperation operation, con
 
 void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, const TZFEntryAction& action) {
   std::lock_guard<std::recursive_mutex> run(RunLock());
+  const TZFBaseArchiver::RunHold hold(archiver);
   archiver.FilesDone = 0;
   archiver.FilesTotal = 0;
   archiver.CancelFlag = false;

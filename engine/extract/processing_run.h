@@ -1,6 +1,7 @@
 // The processing loop of a run over the marked (Selected) entries of the
 // open archive, shared by extraction and testing. The caller has marked the
-// entries; the loop takes RunLock for the whole run.
+// entries; the loop takes RunLock for the whole run and holds the archive
+// (TZFBaseArchiver::RunHold): a handler's Close or Open raises meanwhile.
 //
 // Per marked entry, in catalogue order, per attempt: confirm-process (False
 // skips the entry, uncounted), DefaultDir taken when still empty, file

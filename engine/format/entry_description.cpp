@@ -40,7 +40,7 @@ TZFEntryDescription DescribeEntry(const TZFCentralDirHeader& header,
     }
   }
   entry.HeaderName = unicodePathName ? std::move(*unicodePathName)
-                                     : DecodeHeaderName(nameBytes, header.Flags, oemFileNames);
+                                     : DecodeHeaderName(nameBytes, header.Flags, oemFileNames, header.VersionMadeBy);
   return entry;
 }
 

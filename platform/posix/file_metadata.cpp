@@ -9,10 +9,15 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/posix/file_call.h"
 
 namespace tolmera::platform {
 
-bool MakeDirectory(const std::u16string& path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
+using posix::FileCallSucceeded;
+
+bool MakeDirectory(const std::u16string& path) {
+  return FileCallSucceeded(FileCall::kMakeFolder, [&] { return ::mkdir(NativePath(path).c_str(), 0777) == 0; });
+}
 
 bool RemoveEmptyDirectory(const std::u16string& path) { return ::rmdir(NativePath(path).c_str()) == 0; }
 
@@ -34,7 +39,8 @@ bool SetFileAttributesOf(const std::u16string& path, uint32_t attributes) {
   const mode_t permissions = st.st_mode & 07777;
   const mode_t wanted =
       (attributes & FileAttribute::ReadOnly) != 0 ? permissions & ~mode_t{0222} : permissions | S_IWUSR;
-  return wanted == permissions || ::chmod(native.c_str(), wanted) == 0;
+  return FileCallSucceeded(FileCall::kSetAttributes,
+                           [&] { return wanted == permissions || ::chmod(native.c_str(), wanted) == 0; });
 }
 
 bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {

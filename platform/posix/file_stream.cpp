@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 
@@ -20,7 +21,21 @@ struct FileStream::Handle {
 };
 
 namespace {
-std::u16string ErrnoText(int error) { return Utf8ToUtf16(std::strerror(error)); }
+// The system's text for `error`, kept as the thread's last file error.
+std::u16string ErrnoText(int error) {
+  std::u16string text = Utf8ToUtf16(std::strerror(error));
+  NoteFileError(text);
+  return text;
+}
+
+// -1 with errno set as the system would when the fault seam fails the call.
+int OpenFile(FileCall call, const char* path, int flags, mode_t permissions = 0) {
+  if (InjectedFault(call) != FileFault::kNone) {
+    errno = call == FileCall::kCreate ? EACCES : EIO;
+    return -1;
+  }
+  return ::open(path, flags, permissions);
+}
 
 // Seconds since 1970 (UTC) of a local time, by the zone's rules on that day;
 // false when the C library cannot place it.
@@ -41,9 +56,13 @@ bool ToUnixTime(const LocalDateTime& time, time_t& moment) {
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
   const std::string native = NativePath(path);
-  if (mode == FileMode::Create) {
-    handle_->fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (handle_->fd < 0) throw EFCreateError(DisplayPath(path), ErrnoText(errno));
+  if (mode == FileMode::Create || mode == FileMode::CreateNew) {
+    const int how = mode == FileMode::Create ? O_TRUNC : O_EXCL | O_NOFOLLOW;
+    handle_->fd = OpenFile(FileCall::kCreate, native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | how, 0666);
+    if (handle_->fd < 0) {
+      const int error = errno;
+      throw EFCreateError(DisplayPath(path), ErrnoText(error), error == EEXIST || error == ELOOP);
+    }
     return;
   }
   int flags = O_RDONLY;
@@ -52,7 +71,7 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
     case FileMode::OpenReadWrite: flags = O_RDWR; break;
     default: break;
   }
-  handle_->fd = ::open(native.c_str(), flags | O_CLOEXEC);
+  handle_->fd = OpenFile(FileCall::kOpen, native.c_str(), flags | O_CLOEXEC);
   if (handle_->fd < 0) throw EFOpenError(DisplayPath(path), ErrnoText(errno));
   struct stat st {};
   if (::fstat(handle_->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -62,22 +81,15 @@ FileStream::FileStream(const std::u16string& path, uint16_t mode)
   }
 }
 
-FileStream::FileStream(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {}
-
-std::unique_ptr<FileStream> FileStream::CreateNew(const std::u16string& path) {
-  std::unique_ptr<FileStream> stream(new FileStream(path));
-  stream->handle_->fd = ::open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (stream->handle_->fd >= 0) return stream;
-  if (errno == EEXIST) return nullptr;
-  throw EFCreateError(DisplayPath(path), ErrnoText(errno));
-}
-
 FileStream::~FileStream() {
   if (handle_ && handle_->fd >= 0) ::close(handle_->fd);
 }
 
 size_t FileStream::Read(void* buffer, size_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
+  const size_t allowed = BytesAllowed(FileCall::kRead, count);
+  if (allowed < count) ErrnoText(EIO);
+  count = allowed;
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(handle_->fd, out + done, count - done);
@@ -90,13 +102,16 @@ size_t FileStream::Read(void* buffer, size_t count) {
 
 size_t FileStream::Write(const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
+  const size_t limit = BytesAllowed(FileCall::kWrite, count);
   size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(handle_->fd, in + done, count - done);
+  while (done < limit) {
+    const ssize_t n = ::write(handle_->fd, in + done, limit - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ErrnoText(errno);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  if (limit < count) ErrnoText(ENOSPC);
   return done;
 }
 
@@ -125,6 +140,7 @@ void FileStream::Flush() { ::fsync(handle_->fd); }
 bool FileStream::SetLastWriteTime(const LocalDateTime& time) {
   time_t moment;
   if (!ToUnixTime(time, moment)) return false;
+  if (InjectedFault(FileCall::kSetTime) != FileFault::kNone) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};
   return ::futimens(handle_->fd, times) == 0;
 }

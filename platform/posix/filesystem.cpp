@@ -5,13 +5,18 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/errors.h"
+#include "platform/posix/file_call.h"
 #include "platform/text.h"
 
 namespace tolmera::platform {
@@ -58,10 +63,49 @@ bool DirectoryExists(const std::u16string& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RemoveFile(const std::u16string& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+namespace posix {
+
+bool FileCallSucceeded(FileCall call, const std::function<bool()>& done) {
+  if (InjectedFault(call) != FileFault::kNone) {
+    NoteFileError(Utf8ToUtf16(std::strerror(EIO)));
+    return false;
+  }
+  if (done()) return true;
+  NoteFileError(Utf8ToUtf16(std::strerror(errno)));
+  return false;
+}
+
+}  // namespace posix
+
+using posix::FileCallSucceeded;
+
+bool RemoveFile(const std::u16string& path) {
+  return FileCallSucceeded(FileCall::kRemove, [&] { return ::unlink(NativePath(path).c_str()) == 0; });
+}
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
-  return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+  return FileCallSucceeded(FileCall::kRename,
+                   [&] { return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0; });
+}
+
+bool NameHeldByFileOrLink(const std::u16string& path) {
+  struct stat st {};
+  return ::lstat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool LiesWithin(const std::u16string& path, const std::u16string& folder) {
+  char* resolvedPath = ::realpath(NativePath(path).c_str(), nullptr);
+  char* resolvedFolder = ::realpath(NativePath(folder).c_str(), nullptr);
+  bool within = false;
+  if (resolvedPath != nullptr && resolvedFolder != nullptr) {
+    const std::string inner = resolvedPath;
+    std::string outer = resolvedFolder;
+    if (outer.back() != '/') outer += '/';
+    within = inner + '/' == outer || inner.compare(0, outer.size(), outer) == 0;
+  }
+  std::free(resolvedPath);
+  std::free(resolvedFolder);
+  return within;
 }
 
 namespace {

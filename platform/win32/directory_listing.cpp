@@ -28,7 +28,7 @@ std::vector<DirectoryEntry> ListDirectory(const std::u16string& path) {
   if (!pattern.empty() && pattern.back() != u'\\') pattern += u'\\';
   pattern += u'*';
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(win32::Wide(pattern), &found);
+  const HANDLE search = FindFirstFileW(win32::ApiPath(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return {};

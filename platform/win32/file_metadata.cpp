@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/win32/wide.h"
 
 namespace tolmera::platform {
 
 bool MakeDirectory(const std::u16string& path) {
-  return CreateDirectoryW(win32::ApiPath(path).c_str(), nullptr) != 0;
+  if (InjectedFault(FileCall::kMakeFolder) == FileFault::kNone &&
+      CreateDirectoryW(win32::ApiPath(path).c_str(), nullptr) != 0) {
+    return true;
+  }
+  win32::NoteSystemError(GetLastError());
+  return false;
 }
 
 bool RemoveEmptyDirectory(const std::u16string& path) {
@@ -25,7 +31,8 @@ bool GetFileAttributesOf(const std::u16string& path, uint32_t& attributes) {
 }
 
 bool SetFileAttributesOf(const std::u16string& path, uint32_t attributes) {
-  return SetFileAttributesW(win32::ApiPath(path).c_str(), attributes) != 0;
+  return InjectedFault(FileCall::kSetAttributes) == FileFault::kNone &&
+         SetFileAttributesW(win32::ApiPath(path).c_str(), attributes) != 0;
 }
 
 bool GetLastWriteTime(const std::u16string& path, LocalDateTime& time) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/win32/sharing_retry.h"
 #include "platform/win32/wide.h"
 
@@ -30,6 +31,15 @@ bool ToUniversalFileTime(const LocalDateTime& time, FILETIME& universal) {
   return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, &universal);
 }
 
+// CreateFileW, unless the fault seam fails the call (access denied).
+HANDLE OpenFile(FileCall call, const std::u16string& path, DWORD access, DWORD share, DWORD disposition) {
+  if (InjectedFault(call) != FileFault::kNone) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(win32::ApiPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 DWORD ShareFlags(uint16_t mode) {
   switch (mode & 0xF0) {
     case FileMode::ShareExclusive: return 0;
@@ -51,33 +61,23 @@ DWORD AccessFlags(uint16_t mode) {
 
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
-  const std::wstring apiPath = win32::ApiPath(path);
-  if (mode == FileMode::Create) {
+  if (mode == FileMode::Create || mode == FileMode::CreateNew) {
+    // CREATE_NEW fails on any name that exists, a link or junction included.
     // A file being replaced may be held for a moment by a scanner.
     win32::RetryWhileShared([&] {
-      handle_->file = CreateFileW(apiPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      handle_->file = OpenFile(FileCall::kCreate, path, GENERIC_READ | GENERIC_WRITE, 0,
+                               mode == FileMode::Create ? CREATE_ALWAYS : CREATE_NEW);
       return handle_->file != INVALID_HANDLE_VALUE;
     });
-    if (handle_->file == INVALID_HANDLE_VALUE) throw EFCreateError(path, win32::SystemErrorText(GetLastError()));
+    if (handle_->file == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      throw EFCreateError(path, win32::NoteSystemError(error),
+                          error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    }
     return;
   }
-  handle_->file = CreateFileW(apiPath.c_str(), AccessFlags(mode), ShareFlags(mode), nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::SystemErrorText(GetLastError()));
-}
-
-FileStream::FileStream(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {}
-
-std::unique_ptr<FileStream> FileStream::CreateNew(const std::u16string& path) {
-  std::unique_ptr<FileStream> stream(new FileStream(path));
-  stream->handle_->file = CreateFileW(win32::ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (stream->handle_->file != INVALID_HANDLE_VALUE) return stream;
-  const DWORD error = GetLastError();
-  // A name held by a file being deleted answers "access denied": taken as well.
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return nullptr;
-  throw EFCreateError(path, win32::SystemErrorText(error));
+  handle_->file = OpenFile(FileCall::kOpen, path, AccessFlags(mode), ShareFlags(mode), OPEN_EXISTING);
+  if (handle_->file == INVALID_HANDLE_VALUE) throw EFOpenError(path, win32::NoteSystemError(GetLastError()));
 }
 
 FileStream::~FileStream() {
@@ -86,6 +86,7 @@ FileStream::~FileStream() {
 
 size_t FileStream::Read(void* buffer, size_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
+  count = BytesAllowed(FileCall::kRead, count);
   size_t done = 0;
   while (done < count) {
     const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
@@ -98,11 +99,16 @@ size_t FileStream::Read(void* buffer, size_t count) {
 
 size_t FileStream::Write(const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
+  const size_t limit = BytesAllowed(FileCall::kWrite, count);
+  if (limit < count) win32::NoteSystemError(ERROR_DISK_FULL);
   size_t done = 0;
-  while (done < count) {
-    const DWORD piece = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+  while (done < limit) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(limit - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) break;
+    if (!WriteFile(handle_->file, in + done, piece, &put, nullptr) || put == 0) {
+      win32::NoteSystemError(GetLastError());
+      break;
+    }
     done += put;
   }
   return done;
@@ -141,7 +147,8 @@ void FileStream::Flush() { FlushFileBuffers(handle_->file); }
 bool FileStream::SetLastWriteTime(const LocalDateTime& time) {
   FILETIME universal;
   // A time set through the handle is the one the file keeps when it closes.
-  return ToUniversalFileTime(time, universal) && SetFileTime(handle_->file, nullptr, nullptr, &universal) != 0;
+  return ToUniversalFileTime(time, universal) && InjectedFault(FileCall::kSetTime) == FileFault::kNone &&
+         SetFileTime(handle_->file, nullptr, nullptr, &universal) != 0;
 }
 
 }  // namespace tolmera::platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/text.h"
 #include "platform/win32/sharing_retry.h"
 #include "platform/win32/wide.h"
@@ -45,14 +46,20 @@ bool DirectoryExists(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFile(const std::u16string& path) { return DeleteFileW(win32::ApiPath(path).c_str()) != 0; }
+bool RemoveFile(const std::u16string& path) {
+  return InjectedFault(FileCall::kRemove) == FileFault::kNone && DeleteFileW(win32::ApiPath(path).c_str()) != 0;
+}
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
+  if (InjectedFault(FileCall::kRename) != FileFault::kNone) {
+    win32::NoteSystemError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   const std::wstring source = win32::ApiPath(from), target = win32::ApiPath(to);
   // A file being replaced may be held for a moment by a scanner. Replacing a
   // held file is refused as "access denied", as is replacing a read-only one
   // or a folder: only a plain file's refusal is taken as held.
-  return win32::RetryWhileShared([&] {
+  const bool renamed = win32::RetryWhileShared([&] {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -61,6 +68,46 @@ bool RenameFile(const std::u16string& from, const std::u16string& to) {
     SetLastError(error == ERROR_ACCESS_DENIED && plainFile ? ERROR_SHARING_VIOLATION : error);
     return false;
   });
+  if (!renamed) win32::NoteSystemError(GetLastError());
+  return renamed;
+}
+
+bool NameHeldByFileOrLink(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(win32::ApiPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+}
+
+namespace {
+
+// The final path of an existing file or folder, every symbolic link,
+// junction and mount point resolved, without the "\\?\" prefix and with a
+// final backslash; empty when the system cannot tell.
+std::u16string ResolvedFolderPath(const std::u16string& path) {
+  const HANDLE handle = CreateFileW(win32::ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  std::vector<wchar_t> buffer(MAX_PATH);
+  DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= buffer.size()) return {};
+  std::u16string resolved = win32::FromWide(buffer.data(), n);
+  if (resolved.rfind(u"\\\\?\\", 0) == 0) resolved.erase(0, 4);
+  if (resolved.empty() || resolved.back() != u'\\') resolved += u'\\';
+  CharUpperBuffW(reinterpret_cast<wchar_t*>(resolved.data()), static_cast<DWORD>(resolved.size()));
+  return resolved;
+}
+
+}  // namespace
+
+bool LiesWithin(const std::u16string& path, const std::u16string& folder) {
+  const std::u16string inner = ResolvedFolderPath(path);
+  const std::u16string outer = ResolvedFolderPath(folder);
+  return !inner.empty() && !outer.empty() && inner.compare(0, outer.size(), outer) == 0;
 }
 
 std::u16string FindFileIgnoringCase(const std::u16string& path) {

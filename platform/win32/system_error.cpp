@@ -1,5 +1,7 @@
 #include "platform/win32/wide.h"
 
+#include "platform/errors.h"
+
 namespace tolmera::platform::win32 {
 
 std::u16string SystemErrorText(DWORD error) {
@@ -13,6 +15,12 @@ std::u16string SystemErrorText(DWORD error) {
     result.pop_back();
   }
   return result;
+}
+
+std::u16string NoteSystemError(DWORD error) {
+  std::u16string text = SystemErrorText(error);
+  NoteFileError(text);
+  return text;
 }
 
 }  // namespace tolmera::platform::win32

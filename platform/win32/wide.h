@@ -25,5 +25,7 @@ std::wstring ApiPath(const std::u16string& path);
 
 // The system's own text for `error` (GetLastError), without the final line break.
 std::u16string SystemErrorText(DWORD error);
+// The same, also kept as the thread's last file error (LastFileErrorText).
+std::u16string NoteSystemError(DWORD error);
 
 }  // namespace tolmera::platform::win32

@@ -120,18 +120,22 @@ bool ConsolePrompts::AskPassword(const std::u16string& caption, const std::u16st
 }
 
 bool ConsolePrompts::ConfirmDiskFull(const std::u16string& message, int64_t requiredBytes, int64_t availableBytes) {
-  if (asker_) return Handover().ConfirmDiskFull(message, requiredBytes, availableBytes);
+  if (asker_) return DiskAnswer(Handover().ConfirmDiskFull(message, requiredBytes, availableBytes));
   return ConfirmDisk(message);
 }
 
 engine::TZFAction ConsolePrompts::AskFailureAction(const std::u16string& message, bool offerRetry) {
-  if (asker_) return Handover().AskFailureAction(message, offerRetry);
+  if (asker_) {
+    const engine::TZFAction answer = Handover().AskFailureAction(message, offerRetry);
+    userStopped_ = userStopped_ || answer == engine::fxaAbort;
+    return answer;
+  }
   if (!interactive_ || inputEnded_) return engine::fxaIgnore;
   const std::u16string question = platform::DisplayPath(message) +
                                   (offerRetry ? u"\n[r]etry, [i]gnore, [a]bort: " : u"\n[i]gnore, [a]bort: ");
   switch (Ask(question, offerRetry ? u"ria" : u"ia", u'i')) {
     case u'r': return engine::fxaRetry;
-    case u'a': return engine::fxaAbort;
+    case u'a': userStopped_ = true; return engine::fxaAbort;
     default: return engine::fxaIgnore;
   }
 }
@@ -151,14 +155,14 @@ bool ConsolePrompts::ConfirmMiddleVolume(const std::u16string& message, int32_t 
   return ConfirmDisk(message);
 }
 
+bool ConsolePrompts::DiskAnswer(bool ok) {
+  userStopped_ = userStopped_ || !ok;
+  return ok;
+}
+
 bool ConsolePrompts::ConfirmDisk(const std::u16string& message) {
   if (!interactive_ || inputEnded_) return false;
   return DiskAnswer(Ask(platform::DisplayPath(message) + u" [o]k, [c]ancel: ", u"oc", u'c') == u'o');
-}
-
-bool ConsolePrompts::DiskAnswer(bool confirmed) {
-  diskRefused_ = diskRefused_ || !confirmed;
-  return confirmed;
 }
 
 }  // namespace tolmera::unzip

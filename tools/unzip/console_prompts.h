@@ -47,6 +47,9 @@ class ConsolePrompts : public engine::TZFPrompts {
   // From now on the questions go to `asker` (not owned; null: the console
   // again), whether or not there is a terminal.
   void AskThrough(engine::TZFPrompts* asker) { asker_ = asker; }
+  // True once the user answered Abort or cancelled a disk request (an answer
+  // the tool gave for want of a terminal does not count).
+  bool UserStopped() const { return userStopped_; }
 
   // Yes, No, All (replace every later file unasked), None (keep every later
   // file unasked; answered as No each time so that each kept file is known).
@@ -58,25 +61,22 @@ class ConsolePrompts : public engine::TZFPrompts {
   bool ConfirmDiskFull(const std::u16string& message, int64_t requiredBytes, int64_t availableBytes) override;
   // [r]etry (when offered), [i]gnore, [a]bort; without a terminal: fxaIgnore.
   engine::TZFAction AskFailureAction(const std::u16string& message, bool offerRetry) override;
-  // Volume requests: [o]k, [c]ancel; without a terminal: cancelled.
   bool ConfirmFirstVolume(const std::u16string& message) override;
   bool ConfirmLastVolume(const std::u16string& message, const std::u16string& missingFileName) override;
   bool ConfirmMiddleVolume(const std::u16string& message, int32_t diskNumber) override;
-  // Someone answered Cancel to a volume request (not merely nobody could be
-  // asked, which is a volume missing rather than a stop by the user).
-  bool DiskRefused() const { return diskRefused_; }
 
  private:
   // Asks `question` until the answer is one of `choices` (compared exactly,
   // then without case); the end of input gives `onEnd`.
   char16_t Ask(const std::u16string& question, const std::u16string& choices, char16_t onEnd);
   bool ConfirmDisk(const std::u16string& message);
-  // Notes an answer to a volume request and returns it.
-  bool DiskAnswer(bool confirmed);
+  // A disk request's answer as given by the user; a cancel is a stop.
+  bool DiskAnswer(bool ok);
   void Say(const std::u16string& text);
   // The prompts of AskThrough, once a progress bar has stepped aside.
   engine::TZFPrompts& Handover();
 
+  bool userStopped_ = false;
   ToolConsole& console_;
   OverwritePolicy overwrite_;
   bool interactive_;
@@ -84,7 +84,6 @@ class ConsolePrompts : public engine::TZFPrompts {
   SkipReason skip_ = SkipReason::None;
   int wrongPasswords_ = 0;
   engine::TZFPrompts* asker_ = nullptr;
-  bool diskRefused_ = false;
 };
 
 // A password as the user typed it, in the ANSI code page bytes the engine

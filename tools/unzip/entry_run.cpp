@@ -1,13 +1,17 @@
 #include "tools/unzip/entry_run.h"
 
+#include <array>
 #include <csignal>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/catalogue/name_parts.h"
+#include "engine/crypto/secure_wipe.h"
 #include "engine/extract/extract_entries.h"
 #include "engine/format/zip_constants.h"
+#include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "tools/unzip/archive_opening.h"
@@ -24,20 +28,28 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void NoteInterrupt(int) { interrupted = 1; }
 
-// Ctrl+C asks the run to stop (the engine then deletes the entry it was
-// writing) instead of ending the process in the middle of a file.
+// Ctrl+C, and the requests to end that a session or the system sends
+// (SIGTERM, SIGHUP), ask the run to stop (the engine then deletes the entry
+// it was writing) instead of ending the process in the middle of a file.
 class InterruptCatcher {
  public:
   InterruptCatcher() {
     interrupted = 0;
-    previous_ = std::signal(SIGINT, NoteInterrupt);
+    for (size_t i = 0; i < kSignals.size(); ++i) previous_[i] = std::signal(kSignals[i], NoteInterrupt);
   }
-  ~InterruptCatcher() { std::signal(SIGINT, previous_); }
+  ~InterruptCatcher() {
+    for (size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
+  }
   InterruptCatcher(const InterruptCatcher&) = delete;
   InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
  private:
-  void (*previous_)(int) = SIG_DFL;
+#ifdef SIGHUP
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+#else
+  static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
+#endif
+  std::array<void (*)(int), kSignals.size()> previous_{};
 };
 
 std::u16string EntryCount(size_t count) {
@@ -75,9 +87,11 @@ class Run {
       }
     } catch (...) {
       bar_.StepAside();
+      engine::SecureWipe(zip_.PasswordStorage());
       throw;
     }
     bar_.StepAside();
+    engine::SecureWipe(zip_.PasswordStorage());
     return Report();
   }
 
@@ -115,7 +129,10 @@ class Run {
   void FileProgress(const std::u16string& name, double progress, engine::TZFProgressPhase phase) {
     const auto found = entries_.find(name);
     const uint64_t size = found == entries_.end() ? 0 : found->second.size;
-    if (phase == engine::ppStart) prompts_.StartEntry();
+    if (phase == engine::ppStart) {
+      prompts_.StartEntry();
+      platform::ClearLastFileError();
+    }
     if (phase == engine::ppEnd) return Finished(name, size);
     const double done = static_cast<double>(doneBytes_) + static_cast<double>(size) * progress / 100.0;
     bar_.Show(totalBytes_ == 0 ? 0.0 : done / static_cast<double>(totalBytes_), StoredName(name));
@@ -126,7 +143,8 @@ class Run {
   void Finished(const std::u16string& name, uint64_t size) {
     doneBytes_ += size;
     failures_.erase(name);
-    if (interrupted != 0 || zip_.CancelFlag) return;
+    if (interrupted != 0 || zip_.CancelFlag) return;  // cancelled: its file was deleted
+    settled_.insert(name);
     const std::u16string shown = StoredName(name);
     switch (prompts_.TakeSkip()) {
       case SkipReason::KeptByChoice: return;
@@ -146,33 +164,49 @@ class Run {
 
   void Failure(const std::u16string& name, int32_t nativeError, const std::u16string& message,
                engine::TZFAction& action) {
-    Problem(StoredName(name) + u": " + platform::DisplayPath(message) + DamageNote(name));
+    Problem(StoredName(name) + u": " + platform::DisplayPath(message) + SystemReason(nativeError) +
+            DamageNote(name));
     failures_[name] = message;
+    settled_.insert(name);
     action = nativeError == engine::native::kVolumeRequestCancelled ? engine::fxaAbort
                                : prompts_.AskFailureAction(engine::FailureQuestionText(nativeError, message),
                                                            nativeError != 61);
     if (action == engine::fxaAbort) aborted_ = true;
-    // A volume nobody could give stops the run, but the user did not stop it.
-    if (nativeError == engine::native::kVolumeRequestCancelled && !prompts_.DiskRefused()) volumeMissing_ = true;
+  }
+
+  // The system's reason after a file-system failure (": Permission
+  // denied"), when the platform kept one for this entry.
+  std::u16string SystemReason(int32_t nativeError) const {
+    using namespace engine::native;
+    const bool fileSystem = nativeError == kCannotCreateFile || nativeError == kCannotCreateFolder ||
+                            nativeError == kShortArchiveWrite;
+    const std::u16string& reason = platform::LastFileErrorText();
+    return fileSystem && !reason.empty() ? u": " + reason : u"";
   }
 
   ExitStatus Report() {
+    // A run ends early after an interrupt, an abort, or a write given up
+    // (which cancels it); the entries it did not reach are said.
+    const size_t notDone = entries_.size() - std::min(entries_.size(), settled_.size());
+    const std::u16string rest = notDone > 0 ? EntryCount(notDone) + u" not done" : u"";
     if (interrupted != 0) {
-      Problem(u"stopped; the entry being written was deleted");
+      Problem(u"stopped; the entry being written was deleted" + (rest.empty() ? u"" : u"; " + rest));
       return kExitAborted;
     }
     if (!failures_.empty() || skipped_ > 0) {
       std::u16string summary = failures_.empty() ? u"" : EntryCount(failures_.size()) + u" failed";
       if (skipped_ > 0) summary += (summary.empty() ? u"" : u", ") + EntryCount(skipped_) + u" skipped";
-      if (aborted_) summary += u", the rest not done (aborted)";
+      if (!rest.empty()) summary += u", " + rest;
       Problem(summary + (testing_ ? u" in " : u" from ") + archiveName_);
-    } else if (aborted_) {
-      Problem(u"aborted");
+    } else if (aborted_ || !rest.empty()) {
+      Problem(rest.empty() ? u"aborted" : u"aborted; " + rest);
     } else if (testing_ && !options_.quiet) {
       console_.Out(u"No errors detected in compressed data of " + archiveName_ + u".\n");
     }
-    if (aborted_ && !volumeMissing_) return kExitAborted;
-    if (!failures_.empty()) return kExitEntriesFailed;
+    // 80 only for a stop the user chose; an abort the run came to by itself
+    // (a volume it cannot find) is a failure of the entries.
+    if (aborted_ && prompts_.UserStopped()) return kExitAborted;
+    if (!failures_.empty() || aborted_ || !rest.empty()) return kExitEntriesFailed;
     return skipped_ > 0 ? kExitSkipped : kExitOk;
   }
 
@@ -221,9 +255,9 @@ class Run {
   uint64_t totalBytes_ = 0;
   uint64_t doneBytes_ = 0;
   std::map<std::u16string, std::u16string> failures_;  // name -> message, until a retry succeeds
+  std::unordered_set<std::u16string> settled_;         // entries that ended, one way or another
   size_t skipped_ = 0;
   bool aborted_ = false;
-  bool volumeMissing_ = false;  // a volume request went unanswered: no terminal to ask
 };
 
 }  // namespace

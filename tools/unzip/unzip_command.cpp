@@ -26,12 +26,23 @@ namespace {
 
 constexpr int32_t kNativeFileNotFound = 12;
 
+// The East Asian double-byte pages, which Windows uses as OEM and ANSI page
+// alike: an archive from such a system needs only -O.
+bool IsDoubleBytePage(unsigned codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
 // The code pages of -O and -A for the run, the system's again afterwards.
+// -O of a double-byte page without -A sets the ANSI page too.
 class CodePageScope {
  public:
   explicit CodePageScope(const UnzipOptions& options) {
     if (options.oemCodePage != 0) platform::SetOemCodePage(options.oemCodePage);
-    if (options.ansiCodePage != 0) platform::SetAnsiCodePage(options.ansiCodePage);
+    if (options.ansiCodePage != 0) {
+      platform::SetAnsiCodePage(options.ansiCodePage);
+    } else if (IsDoubleBytePage(options.oemCodePage)) {
+      platform::SetAnsiCodePage(options.oemCodePage);
+    }
   }
   ~CodePageScope() {
     platform::SetOemCodePage(0);

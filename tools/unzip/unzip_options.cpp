@@ -175,7 +175,8 @@ std::u16string UsageText() {
          u"                r read-only) and encryption\n"
          u"  -O CP         the OEM code page of names not marked as UTF-8 (now " +
          Decimal(platform::OemCodePage()) +
-         u")\n"
+         u"); any page the\n"
+         u"                system converts; 932, 936, 949 and 950 also set -A\n"
          u"  -A CP         the ANSI code page, of names after the OEM page and of\n"
          u"                passwords (now " +
          Decimal(platform::AnsiCodePage()) +

@@ -54,7 +54,7 @@ class DestinationTest : public ExtractTest {
 
 // --- Overwrite modes ---
 
-enum class EntryAge { kOlder, kSame, kNewer };
+enum class EntryAge { kOlder, kSame, kNewer, kAfter2044 };
 
 struct OverwriteCase {
   const char* name;
@@ -69,6 +69,9 @@ const OverwriteCase kOverwriteCases[] = {
     {"IfNewerOlder", omIfNewer, EntryAge::kOlder, false}, {"IfOlderOlder", omIfOlder, EntryAge::kOlder, true},
     {"IfOlderSame", omIfOlder, EntryAge::kSame, false},  {"IfOlderNewer", omIfOlder, EntryAge::kNewer, false},
     {"PromptLeftAlone", omPrompt, EntryAge::kNewer, false},
+    // The packed stamp's top bit is set from 2044 on: still newer than 2020.
+    {"IfNewerAfter2044", omIfNewer, EntryAge::kAfter2044, true},
+    {"IfOlderAfter2044", omIfOlder, EntryAge::kAfter2044, false},
 };
 
 class OverwriteCases : public DestinationTest, public ::testing::WithParamInterface<OverwriteCase> {};
@@ -76,8 +79,9 @@ class OverwriteCases : public DestinationTest, public ::testing::WithParamInterf
 TEST_P(OverwriteCases, ReplaceOrKeep) {
   const OverwriteCase& c = GetParam();
   const TZFDosDateTime entryTime = c.age == EntryAge::kOlder  ? Dos(2019, 6, 1, 8, 0, 0)
-                                   : c.age == EntryAge::kSame ? Dos(2020, 1, 1, 12, 0, 0)
-                                                              : Dos(2022, 6, 1, 8, 0, 0);
+                                   : c.age == EntryAge::kSame   ? Dos(2020, 1, 1, 12, 0, 0)
+                                   : c.age == EntryAge::kNewer  ? Dos(2022, 6, 1, 8, 0, 0)
+                                                                : Dos(2050, 3, 1, 8, 0, 0);
   Open({.entries = {At(StoredEntry("a.txt", Bytes("new")), entryTime)}});
   out.Write("a.txt", Bytes("old"));
   ASSERT_TRUE(platform::FileStream(out.Path("a.txt"), platform::FileMode::OpenWrite).SetLastWriteTime({2020, 1, 1, 12, 0, 0}));
@@ -411,6 +415,53 @@ TEST_F(DestinationTest, FileHeldOpenByAnotherHandle) {
 #endif
   ExpectNoSpareFiles();
 }
+
+// --- Links are replaced, never written through ---
+
+#ifndef _WIN32
+TEST_F(DestinationTest, LinkAtTheDestinationNameIsReplacedNotFollowed) {
+  testing::TempDir elsewhere;
+  std::filesystem::create_directories(elsewhere.native() / "folder");
+  Open({.entries = {StoredEntry("dangling.txt", Bytes("new")), StoredEntry("tofolder.txt", Bytes("new"))}});
+  std::filesystem::create_symlink(elsewhere.native() / "outside.txt", out.native() / "dangling.txt");
+  std::filesystem::create_directory_symlink(elsewhere.native() / "folder", out.native() / "tofolder.txt");
+  trace.Attach(zip, {"failure"});
+  ExtractAll();
+  EXPECT_TRUE(trace.lines.empty());
+  for (const char* name : {"dangling.txt", "tofolder.txt"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(out.native() / name)) << name;
+    EXPECT_EQ(Destination(name), Bytes("new")) << name;
+  }
+  EXPECT_FALSE(elsewhere.Exists("outside.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native() / "folder"));
+  ExpectNoSpareFiles();
+}
+
+TEST_F(DestinationTest, DanglingLinkAtTheSpareNameIsPassedOver) {
+  testing::TempDir elsewhere;
+  Open({.entries = {StoredEntry("a.txt", Bytes("new"))}});
+  out.Write("a.txt", Bytes("old"));
+  std::filesystem::create_symlink(elsewhere.native() / "stolen", out.native() / "a.txt.~tz0");
+  ExtractAll();
+  EXPECT_EQ(Destination("a.txt"), Bytes("new"));
+  EXPECT_FALSE(elsewhere.Exists("stolen")) << "the new data went through the link";
+  EXPECT_TRUE(std::filesystem::is_symlink(out.native() / "a.txt.~tz0")) << "what is not ours stays";
+}
+
+TEST_F(DestinationTest, FolderOnTheWayLeadingOutsideIsNative19) {
+  testing::TempDir elsewhere;
+  std::filesystem::create_directories(out.native() / "real");
+  std::filesystem::create_directory_symlink(elsewhere.native(), out.native() / "out");
+  std::filesystem::create_directory_symlink(out.native() / "real", out.native() / "in");
+  Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
+                    StoredEntry("in/c.txt", Bytes("c"))}});
+  trace.Attach(zip, {"failure"});
+  ExtractAll();
+  EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
+  EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a link that stays inside the destination is a folder like any";
+}
+#endif
 
 }  // namespace
 }  // namespace tolmera::engine::extract_test

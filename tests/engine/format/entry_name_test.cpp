@@ -100,12 +100,50 @@ TEST_F(EntryNameTest, ExtraBlocksRenameTheEntry) {
   }
 }
 
-// The host byte of version-made-by does not choose the code page.
-TEST_F(EntryNameTest, HostSystemPlaysNoPart) {
+// The host byte of version-made-by does not choose the code page: names that
+// are not valid UTF-8 take the OEM rule from every host.
+TEST_F(EntryNameTest, HostSystemPlaysNoPartInTheCodePage) {
   UseCodePages(866, 1251);
-  for (const uint16_t madeBy : {0x0014, 0x0314, 0x0B14}) {
+  for (const uint16_t madeBy : {0x0014, 0x0314, 0x0B14, 0x1314}) {
     const auto entry = DescribeEntry(TZFCentralDirHeader{.VersionMadeBy = madeBy}, Bytes("\x80"), {}, true);
     EXPECT_EQ(entry.Name(), u"А") << madeBy;
+  }
+}
+
+// Info-ZIP zip on Linux and the tools of macOS store UTF-8 names without
+// flag bit 11; names from other hosts keep the OEM rule.
+TEST_F(EntryNameTest, UnmarkedUtf8FromUnixAndMacOsIsUtf8) {
+  UseCodePages(437, 1252);
+  const std::vector<uint8_t> utf8 = Bytes("caf\xC3\xA9_na\xC3\xAFve.txt");
+  const std::u16string oemReading = DecodeHeaderName(utf8, 0, true);
+  ASSERT_NE(oemReading, u"café_naïve.txt");
+  const struct {
+    uint16_t madeBy;
+    std::u16string name;
+  } cases[] = {{0x0314, u"café_naïve.txt"}, {0x1314, u"café_naïve.txt"}, {0x0014, oemReading}, {0x0B14, oemReading},
+               {0x0A14, oemReading}};
+  for (const auto& c : cases) {
+    const auto entry = DescribeEntry(TZFCentralDirHeader{.VersionMadeBy = c.madeBy}, utf8, {}, true);
+    EXPECT_EQ(entry.Name(), c.name) << c.madeBy;
+  }
+  // Overlong forms and surrogates are not valid UTF-8: the OEM rule.
+  for (const char* bytes : {"\xC0\xAF", "\xED\xA0\x80", "caf\xC3"}) {
+    EXPECT_EQ(DecodeHeaderName(Bytes(bytes), 0, true, 0x0314), DecodeHeaderName(Bytes(bytes), 0, true)) << bytes;
+  }
+}
+
+// Pages beyond the common single-byte ones come from the system (iconv on
+// POSIX): Japanese and Chinese names from Windows.
+TEST_F(EntryNameTest, MultiByteCodePages) {
+  const struct {
+    unsigned page;
+    const char* bytes;
+    std::u16string name;
+  } cases[] = {{932, "\x93\xFA\x96\x7B.txt", u"日本.txt"}, {936, "\xD6\xD0\xCE\xC4.txt", u"中文.txt"},
+               {850, "\x82t\xE9", u"étÚ"}};
+  for (const auto& c : cases) {
+    UseCodePages(c.page, c.page);
+    EXPECT_EQ(DecodeHeaderName(Bytes(c.bytes), 0, true), c.name) << c.page;
   }
 }
 

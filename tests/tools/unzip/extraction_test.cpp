@@ -4,9 +4,11 @@
 // terminal; failed entries, each with its reason; and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_faults.h"
 #include "tests/container/container_test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
@@ -95,6 +97,28 @@ TEST(NameExtraction, NamesTakeTheCodePagesOfOAndA) {
   const auto result = RunTool({"-O", "866", "-A", "1251", "-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
   EXPECT_EQ(result.status, kExitOk) << result.err;
   EXPECT_EQ(Text(dir.native() / "out" / u8"Привет" / u8"Мир.txt"), "866");
+}
+
+// A Japanese or Chinese page needs only -O (it is the ANSI page of those
+// systems too); a Western DOS page goes with its Windows page.
+TEST(NameExtraction, PagesOfJapaneseChineseAndWesternSystems) {
+  const struct {
+    std::vector<std::string> pages;
+    const char* bytes;
+    const char8_t* name;
+  } cases[] = {{{"-O", "932"}, "\x93\xfa\x96\x7b\x8c\xea.txt", u8"日本語.txt"},
+               {{"-O", "936"}, "\xd6\xd0\xce\xc4.txt", u8"中文.txt"},
+               {{"-O", "850", "-A", "1252"}, "Gr\x81\xe1" "e.txt", u8"Grüße.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages[1]);
+    TempDir dir;
+    dir.Write("names.zip", ZipOf({{.name = c.bytes, .data = test::Bytes("x")}}));
+    std::vector<std::string> args = c.pages;
+    args.insert(args.end(), {"-d", Arg(dir.native() / "out"), Arg(dir.native() / "names.zip")});
+    const auto result = RunTool(args);
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_TRUE(fs::exists(dir.native() / "out" / c.name)) << result.out;
+  }
 }
 
 // Existing one.txt and two.txt ("old") meet entries of the same names ("new").
@@ -298,6 +322,84 @@ TEST(DamagedArchive, AnExecutableWithoutAnArchiveNeverReadsASibling) {
   EXPECT_NE(listed.err.find("Native error: 00035"), std::string::npos) << listed.err;
   EXPECT_EQ(listed.out.find("planted"), std::string::npos) << listed.out;
 }
+
+TEST(StopsNotChosen, AVolumeThatCannotBeFoundIsAFailureNot80) {
+  // The end record says the archive is the second disk of a set: the first
+  // one is asked for, and nobody is there to answer.
+  TempDir dir;
+  std::vector<uint8_t> bytes = ZipOf({{.name = "a.txt", .data = test::Bytes("a")},
+                                      {.name = "b.txt", .data = test::Bytes("b")}});
+  const size_t end = bytes.size() - 22;
+  bytes[end + 4] = 1;  // number of this disk
+  bytes[end + 6] = 1;  // disk of the central directory
+  dir.Write("set.zip", bytes);
+  const auto result = RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "set.zip")});
+  EXPECT_EQ(result.status, kExitEntriesFailed) << result.err;
+  EXPECT_NE(result.err.find("1 entry not done"), std::string::npos) << result.err;
+}
+
+#ifndef _WIN32
+// The platform's file calls fail through its fault seam, as a full disk or a
+// folder without permission would make them fail.
+struct FaultAt {
+  platform::FileCall call;
+  int countdown;  // calls of that kind to let through first
+  int signal = 0;  // raised at that call instead of failing it
+};
+FaultAt faultAt;
+
+platform::FileFault FailOrSignal(platform::FileCall call) {
+  if (call != faultAt.call || faultAt.countdown-- != 0) return platform::FileFault::kNone;
+  if (faultAt.signal == 0) return platform::FileFault::kFail;
+  std::raise(faultAt.signal);
+  return platform::FileFault::kNone;
+}
+
+class FileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<uint8_t> large(300000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    dir.Write("three.zip", ZipOf({{.name = "a.txt", .data = large},
+                                  {.name = "b.txt", .data = test::Bytes("b")},
+                                  {.name = "c.txt", .data = test::Bytes("c")}}));
+    platform::SetFileFaultHook(FailOrSignal);
+  }
+  void TearDown() override { platform::SetFileFaultHook(nullptr); }
+  tool_test::ToolResult Extract() { return RunTool({"-d", Arg(dir.native() / "out"), Arg(dir.native() / "three.zip")}); }
+  TempDir dir;
+};
+
+TEST_F(FileFaults, ErrorLinesCarryTheSystemsReason) {
+  faultAt = {platform::FileCall::kCreate, 0};  // a.txt cannot be created
+  const auto denied = Extract();
+  EXPECT_EQ(denied.status, kExitEntriesFailed);
+  EXPECT_NE(denied.err.find("a.txt: Cannot create file"), std::string::npos) << denied.err;
+  EXPECT_NE(denied.err.find("Permission denied"), std::string::npos) << denied.err;
+  EXPECT_TRUE(fs::exists(dir.native() / "out" / "c.txt"));
+}
+
+TEST_F(FileFaults, AFullDiskStopsTheRunAndSaysWhatWasNotDone) {
+  faultAt = {platform::FileCall::kWrite, 0};
+  const auto full = Extract();
+  EXPECT_EQ(full.status, kExitEntriesFailed);
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("1 entry failed, 2 entries not done"), std::string::npos) << full.err;
+  EXPECT_TRUE(TreeOf(dir.native() / "out").empty() || !fs::exists(dir.native() / "out" / "a.txt"));
+}
+
+TEST_F(FileFaults, TerminationAndHangUpStopLikeCtrlC) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(dir.native() / "out");
+    faultAt = {platform::FileCall::kWrite, 0, signal};  // during a.txt's first write
+    const auto stopped = Extract();
+    EXPECT_EQ(stopped.status, kExitAborted) << stopped.err;
+    EXPECT_FALSE(fs::exists(dir.native() / "out" / "a.txt")) << "a partial file under its final name";
+    EXPECT_NE(stopped.err.find("3 entries not done"), std::string::npos) << stopped.err;
+  }
+}
+#endif
 
 TEST(UnsafeNames, AreRefusedAndNothingLandsOutsideTheFolder) {
   TempDir dir;
