@@ -154,13 +154,15 @@ bool EntryDecoder::Run() {
 }
 
 TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
-  std::array<uint8_t, TZFLocalFileHeader::kSize> bytes;
-  archive_.ReadBuffer(bytes.data(), bytes.size());
+  // A header cut short by the end of the archive, or one whose name runs
+  // past it, is no header of this entry: the entry is damaged.
+  std::array<uint8_t, TZFLocalFileHeader::kSize> bytes{};
+  const bool whole = archive_.Read(bytes.data(), bytes.size()) == bytes.size();
   platform::ByteReader reader(bytes);
   const TZFLocalFileHeader local = *ReadRecord<TZFLocalFileHeader>(reader);
-  std::vector<uint8_t> name(local.NameLength);
-  archive_.ReadBuffer(name.data(), name.size());
-  nameMatches_ = HeaderNameFingerprint(name) == item_.NameFingerprint;
+  std::vector<uint8_t> name(whole ? local.NameLength : 0);
+  nameMatches_ = whole && archive_.Read(name.data(), name.size()) == name.size() &&
+                 HeaderNameFingerprint(name) == item_.NameFingerprint;
   dataStart_ = archive_.Seek(local.ExtraLength, platform::SeekOrigin::Current);
   return local;
 }
