@@ -67,7 +67,7 @@ using RunE2E = InstallE2E;
 TEST_F(RunE2E, FinishComesOnlyWhenTheLastFileIsWholeAndOnlyCancelWorksMeanwhile) {
   Entries entries;
   for (int i = 0; i < 399; ++i) entries.push_back({.name = "f" + std::to_string(i) + ".txt", .data = Pattern(2000, i)});
-  entries.push_back({.name = "zz-last.bin", .data = Pattern(12 << 20, 400), .deflate = true});
+  entries.push_back({.name = "zz-last.bin", .data = Pattern(24 << 20, 400), .deflate = true});
   WizardProcess wizard(Build(entries));
   HWND window = WalkToDestination(wizard, L"finish-after-run");
   ASSERT_NE(window, nullptr);
@@ -81,7 +81,9 @@ TEST_F(RunE2E, FinishComesOnlyWhenTheLastFileIsWholeAndOnlyCancelWorksMeanwhile)
       return true;
     }
     if (IsControlVisible(window, ids::kPanelOfPageDestination)) return true;
-    if (ProgressPosition(window, ids::Gauge2) < 90) {
+    // Clicks only while the last file is still being written: once it is
+    // whole the Finish page may come, and "Завершить" would then take them.
+    if (FileSize(last) < static_cast<int64_t>(entries.back().data.size())) {
       ClickWhereControlSits(window, ids::btnNext);
       ClickWhereControlSits(window, ids::btnDone);
       ++clicks;
