@@ -47,7 +47,7 @@ void Stream::CopyFrom(Stream& source, int64_t count) {
 
 size_t MemoryStream::Read(void* buffer, size_t count) {
   const int64_t size = Size();
-  if (position_ >= size) return 0;
+  if (count == 0 || position_ >= size) return 0;  // an empty read may pass no buffer at all
   const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), size - position_));
   std::memcpy(buffer, bytes_.data() + position_, n);
   position_ += static_cast<int64_t>(n);
