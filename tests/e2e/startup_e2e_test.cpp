@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/format/pe_image.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_zip.h"
@@ -98,12 +99,18 @@ TEST_F(StartupE2E, SplitInstallerShowsItsWindowOnlyAfterThePauseAndTheJoin) {
   EXPECT_GE(GetTickCount64() - started, 5000u) << "the window came before the 5 s pause";
   EXPECT_EQ(WindowText(window), L"Установка - Split");
 
-  std::error_code error;
-  EXPECT_EQ(std::filesystem::file_size(joinedFile_, error), std::filesystem::file_size(whole));
-  std::ifstream joined(std::filesystem::path(joinedFile_), std::ios::binary);
-  std::ifstream expected(std::filesystem::path(whole), std::ios::binary);
-  EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(joined), {}, std::istreambuf_iterator<char>(expected)))
-      << "arh.tmp holds exactly the joined bytes";
+  // arh.tmp holds the joined bytes: the one-file installer's, but for the PE
+  // checksum, which the split installer's first file has over its own bytes.
+  auto joined = ReadFileBytes(std::filesystem::path(joinedFile_));
+  auto expected = ReadFileBytes(std::filesystem::path(whole));
+  platform::MemoryStream stub(expected);
+  const auto image = engine::ReadPeImage(stub);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(joined.size(), expected.size());
+  for (auto* bytes : {&joined, &expected}) {
+    std::fill_n(bytes->begin() + image->checksumFieldOffset, 4, 0);
+  }
+  EXPECT_TRUE(joined == expected) << "arh.tmp holds exactly the joined bytes";
 }
 
 TEST_F(StartupE2E, MissingPartShowsTheMessageAndEnds) {
