@@ -16,6 +16,7 @@ namespace {
 // Reads up to `count` bytes at `position`; returns what the file holds there.
 std::vector<uint8_t> ReadAt(Stream& file, int64_t position, size_t count) {
   std::vector<uint8_t> bytes(count);
+  if (count == 0) return bytes;  // no buffer to read into
   file.Seek(position, SeekOrigin::Begin);
   bytes.resize(file.Read(bytes.data(), count));
   return bytes;
