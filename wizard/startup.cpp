@@ -49,17 +49,21 @@ bool CheckContainer(platform::Stream& file, const SharedState& state, int64_t da
   return whole;
 }
 
-// Steps 4 to 16, with the check of the container before the window is shown;
-// errors propagate to FormCreate. Sets `endProgram` when the program must end
+// The start-up sequence from the header search to the window's title, with
+// the check of the container before the window is shown; errors propagate to FormCreate. Sets `endProgram` when the program must end
 // after the sequence (a failed join); the caller requests the end after any message.
 void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs, bool& endProgram) {
   auto file = std::make_unique<FileStream>(state.ExePath, kReadShared);
-  const int64_t imageEnd = container::ContainerSearchStart(*file);
+  // The executable's headers are read once: where its image ends and where
+  // its data ends (before a signature's certificate table).
+  const auto image = engine::ReadPeImage(*file);
+  const int64_t imageEnd = image ? image->imageEnd : 0;
+  const int64_t exeDataEnd = engine::DataEnd(*file, image);
   const auto found = container::FindContainerHeader(*file, imageEnd);
   if (!found) {
     // Data behind the image but no whole header: a download cut inside it.
     // Only a bare stub keeps the design-time texts.
-    if (engine::DataEnd(*file) > imageEnd) throw DamagedInstaller{};
+    if (exeDataEnd > imageEnd) throw DamagedInstaller{};
     return;
   }
 
@@ -72,9 +76,9 @@ void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs,
   state.ExtraParts = found->header.ExtraParts();
 
   int64_t dataEnd = 0;
-  const container::Trailer trailer = container::ReadTrailer(*file);
+  const container::Trailer trailer = container::ReadTrailerAt(*file, exeDataEnd);
   if (trailer.IsEnd()) {
-    dataEnd = engine::DataEnd(*file);
+    dataEnd = exeDataEnd;
   } else {
     // A one-file installer whose trailer names no first part is damaged; no
     // reason to wait for parts that cannot come.
