@@ -34,6 +34,8 @@ TZFDosDateTime DosTimeOf(const platform::LocalDateTime& t) {
 
 uint32_t Low32(uint64_t value) { return value >= kLimit32 ? kZip64Marker32 : static_cast<uint32_t>(value); }
 
+uint16_t AesVersionFor(const TZFSourceItem& file) { return file.size < kAe2BelowSize ? 2 : 1; }
+
 }  // namespace
 
 struct TZFArchiveWriter::Entry {
@@ -90,8 +92,15 @@ void TZFArchiveWriter::AddFolder(const TZFSourceItem& folder) {
   AppendCentralHeader(entry);
 }
 
+std::function<std::unique_ptr<TZFEntryCipher>()> TZFArchiveWriter::PrepareCipher(const TZFSourceItem& file) {
+  if (settings_.encryption != TZFEncryption::kAes256) return {};
+  return [password = settings_.password, version = AesVersionFor(file), salt = TZFAesEntryCipher::DrawSalt(salts_)] {
+    return std::unique_ptr<TZFEntryCipher>(std::make_unique<TZFAesEntryCipher>(password, version, salt));
+  };
+}
+
 void TZFArchiveWriter::BeginFile(const TZFSourceItem& file, uint16_t method, std::optional<uint32_t> crc32,
-                                 std::optional<uint64_t> packedSize) {
+                                 std::optional<uint64_t> packedSize, std::unique_ptr<TZFEntryCipher> cipher) {
   auto entry = std::make_unique<Entry>();
   entry->item = &file;
   entry->method = method;
@@ -108,8 +117,9 @@ void TZFArchiveWriter::BeginFile(const TZFSourceItem& file, uint16_t method, std
       entry->cipher = MakeTraditionalCipher(settings_.password, *crc32, salts_);
       break;
     case TZFEncryption::kAes256:
-      entry->aesVersion = file.size < kAe2BelowSize ? 2 : 1;
-      entry->cipher = std::make_unique<TZFAesEntryCipher>(settings_.password, entry->aesVersion, salts_);
+      entry->aesVersion = AesVersionFor(file);
+      entry->cipher = cipher ? std::move(cipher)
+                             : std::make_unique<TZFAesEntryCipher>(settings_.password, entry->aesVersion, salts_);
       break;
   }
   WriteLocalHeader(*entry);

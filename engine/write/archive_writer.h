@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,15 @@ class TZFArchiveWriter {
   // `crc32` and `packedSize` (the data's bytes before encryption) are known
   // now, the local header is final at once; otherwise EndFile rewrites it.
   // The traditional cipher needs `crc32`.
+  // An AES entry takes `cipher` from PrepareCipher when it is given.
   void BeginFile(const TZFSourceItem& file, uint16_t method, std::optional<uint32_t> crc32,
-                 std::optional<uint64_t> packedSize);
+                 std::optional<uint64_t> packedSize, std::unique_ptr<TZFEntryCipher> cipher = nullptr);
+  // AES archives: the cipher of `file`'s entry, made ahead so that its key
+  // derivation can run on another thread. Draws the entry's salt now and
+  // returns the derivation, to be called on any thread and its result given
+  // to BeginFile. Call it for the files in the order they are written, so
+  // that seeded salts stay where they were. Empty for other archives.
+  std::function<std::unique_ptr<TZFEntryCipher>()> PrepareCipher(const TZFSourceItem& file);
   // The next bytes of the entry's data; encrypted in place when the entry is.
   void WriteData(std::vector<uint8_t>& bytes);
   // Drops the data written so far and starts the entry over as stored (a

@@ -52,9 +52,14 @@ std::unique_ptr<TZFEntryCipher> MakeTraditionalCipher(const std::string& passwor
 }
 
 TZFAesEntryCipher::TZFAesEntryCipher(const std::string& password, uint16_t version, TZFSaltSource& salts)
-    : password_(password), version_(version), salt_(salts.Bytes(kAes256SaltSize)) {
+    : TZFAesEntryCipher(password, version, DrawSalt(salts)) {}
+
+TZFAesEntryCipher::TZFAesEntryCipher(const std::string& password, uint16_t version, std::vector<uint8_t> salt)
+    : password_(password), version_(version), salt_(std::move(salt)) {
   Restart();
 }
+
+std::vector<uint8_t> TZFAesEntryCipher::DrawSalt(TZFSaltSource& salts) { return salts.Bytes(kAes256SaltSize); }
 
 size_t TZFAesEntryCipher::Overhead() const {
   return static_cast<size_t>(transform_->GetHeaderSize() + transform_->GetAuthenticationCodeSize());

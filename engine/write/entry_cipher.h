@@ -62,6 +62,11 @@ std::unique_ptr<TZFEntryCipher> MakeTraditionalCipher(const std::string& passwor
 class TZFAesEntryCipher : public TZFEntryCipher {
  public:
   TZFAesEntryCipher(const std::string& password, uint16_t version, TZFSaltSource& salts);
+  // With a salt drawn before: derives the key here (PBKDF2, the bulk of the
+  // work of encrypting a small file), on whichever thread calls it.
+  TZFAesEntryCipher(const std::string& password, uint16_t version, std::vector<uint8_t> salt);
+  // The salt this cipher wants, drawn from `salts`.
+  static std::vector<uint8_t> DrawSalt(TZFSaltSource& salts);
   size_t Overhead() const override;
   std::vector<uint8_t> Header() override { return transform_->GetHeader(); }
   void Encrypt(uint8_t* data, size_t count) override { transform_->EncryptBuffer(data, 0, count, data, 0); }

@@ -29,6 +29,7 @@ struct PieceResult {
   Buffer packed;
   uint32_t crc32 = 0;
   uint16_t method = kMethodStored;
+  std::unique_ptr<TZFEntryCipher> cipher;  // a file's first piece, in AES archives
 };
 
 // One folder, or one piece of a file, on its way to the archive.
@@ -128,14 +129,19 @@ class Packer {
     }
     states_.push_back(state);
     auto dictionary = std::make_shared<Buffer>();
+    // The entry's key derivation runs with its first piece, on a worker.
+    auto makeCipher = writer_.PrepareCipher(item);
     for (uint64_t piece = 0; piece < pieces; ++piece) {
       const uint64_t offset = piece * kPackPieceSize;
       auto input = std::make_shared<Buffer>(static_cast<size_t>(std::min<uint64_t>(kPackPieceSize, item.size - offset)));
       ReadExactly(*file, item, input->data(), input->size());
       const bool last = piece + 1 == pieces;
       auto task = std::make_shared<std::packaged_task<PieceResult(unsigned)>>(
-          [this, level = settings_.level, dictionary, input, whole = pieces == 1, last](unsigned thread) {
-            return CompressPiece(deflaters_[thread], level, *dictionary, *input, whole, last);
+          [this, level = settings_.level, dictionary, input, whole = pieces == 1, last,
+           makeCipher = piece == 0 ? std::move(makeCipher) : nullptr](unsigned thread) {
+            PieceResult result = CompressPiece(deflaters_[thread], level, *dictionary, *input, whole, last);
+            if (makeCipher) result.cipher = makeCipher();
+            return result;
           });
       Job job{index, piece == 0, last, input->size(), task->get_future()};
       if (!last && settings_.level > 0) {
@@ -179,7 +185,7 @@ class Packer {
     if (job.first) {
       const bool whole = job.last;
       writer_.BeginFile(item, result.method, whole ? std::optional(result.crc32) : state.announcedCrc,
-                        whole ? std::optional<uint64_t>(result.packed.size()) : std::nullopt);
+                        whole ? std::optional<uint64_t>(result.packed.size()) : std::nullopt, std::move(result.cipher));
       state.crc32 = result.crc32;
     } else {
       state.crc32 = Crc32Combine(state.crc32, result.crc32, static_cast<uint32_t>(job.inputSize));

@@ -147,9 +147,12 @@ TEST_F(RoundTrip, SameFolderGivesTheSameBytesWhateverTheThreads) {
   PackFolder(source_.native(), Archive("b.zip"), four);
   EXPECT_TRUE(testing::ReadFileBytes(Archive("a.zip")) == testing::ReadFileBytes(Archive("b.zip")));
 
+  // Seeded salts go to the same entries whichever thread derives their keys.
   TZFPackSettings aes;
   aes.write = {TZFEncryption::kAes256, "secret", 42, {}};
+  aes.threads = 1;
   PackFolder(source_.native(), Archive("c.zip"), aes);
+  aes.threads = 4;
   PackFolder(source_.native(), Archive("d.zip"), aes);
   EXPECT_TRUE(testing::ReadFileBytes(Archive("c.zip")) == testing::ReadFileBytes(Archive("d.zip")));
 }
