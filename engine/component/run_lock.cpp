@@ -2,8 +2,8 @@
 
 namespace tolmera::engine {
 
-std::recursive_mutex& RunLock() {
-  static std::recursive_mutex lock;
+platform::RecursiveLock& RunLock() {
+  static platform::RecursiveLock lock;
   return lock;
 }
 

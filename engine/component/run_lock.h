@@ -2,13 +2,13 @@
 // components proceeds at a time. Re-entrant, so a handler that starts another
 // run on the thread that holds it is not blocked.
 //
-//   std::lock_guard<std::recursive_mutex> run(RunLock());
+//   std::lock_guard<platform::RecursiveLock> run(RunLock());
 #pragma once
 
-#include <mutex>
+#include "platform/recursive_lock.h"
 
 namespace tolmera::engine {
 
-std::recursive_mutex& RunLock();
+platform::RecursiveLock& RunLock();
 
 }  // namespace tolmera::engine

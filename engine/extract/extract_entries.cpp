@@ -50,7 +50,7 @@ void TestEntries(TZFBaseArchiver& archiver, const std::u16string& fileMask, int3
 
 void ExtractEntryToStream(TZFBaseArchiver& archiver, int32_t index, platform::Stream& output) {
   archiver.CheckReadyForRun();
-  std::lock_guard<std::recursive_mutex> run(RunLock());
+  std::lock_guard<platform::RecursiveLock> run(RunLock());
   const TZFBaseArchiver::RunHold hold(archiver);
   archiver.FilesTotal = 1;
   archiver.FilesDone = 0;

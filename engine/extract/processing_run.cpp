@@ -48,7 +48,7 @@ AttemptEnd Attempt(TZFBaseArchiver& archiver, TZFProcessOperation operation, con
 }  // namespace
 
 void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, const TZFEntryAction& action) {
-  std::lock_guard<std::recursive_mutex> run(RunLock());
+  std::lock_guard<platform::RecursiveLock> run(RunLock());
   const TZFBaseArchiver::RunHold hold(archiver);
   archiver.FilesDone = 0;
   archiver.FilesTotal = 0;

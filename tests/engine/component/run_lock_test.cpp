@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "engine/component/run_lock.h"
@@ -12,9 +13,9 @@ namespace {
 
 TEST(RunLock, ReentrantOnItsThreadExclusiveAcrossThreads) {
   EXPECT_EQ(&RunLock(), &RunLock());
-  std::lock_guard<std::recursive_mutex> outer(RunLock());
+  std::lock_guard<platform::RecursiveLock> outer(RunLock());
   {
-    std::lock_guard<std::recursive_mutex> nested(RunLock());  // a handler starting a run
+    std::lock_guard<platform::RecursiveLock> nested(RunLock());  // a handler starting a run
   }
   std::atomic<bool> otherGotIt{true};
   std::thread other([&] {
