@@ -4,9 +4,10 @@
 Usage: make_icon.py OUTPUT.ico
 
 The icon is the installer motif of the wizard's pictures: an open box with an
-arrow going into it. It is rasterised here, with anti-aliased edges, at 16, 32
-and 48 pixels (32-bit bitmaps) and at 256 pixels (PNG), using the standard
-library only, so the repository holds no binary image.
+arrow going into it. It is rasterised here, with anti-aliased edges, at 16,
+32, 48 and 256 pixels, using the standard library only, so the repository
+holds no binary image. Every size is a PNG image (Windows reads those in icons
+since Vista): a quarter of the 32-bit bitmaps' bytes, in every installer.
 """
 
 import math
@@ -148,23 +149,6 @@ def draw_motif(size):
     return image
 
 
-def bmp_entry(image):
-    """A 32-bit icon bitmap: header, bottom-up BGRA rows, then the AND mask."""
-    size = image.size
-    rows = image.rgba_rows()
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
-    mask_stride = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in reversed(rows):
-        bits = bytearray(mask_stride)
-        for x, (_r, _g, _b, a) in enumerate(row):
-            if a == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    return header + colour + bytes(mask)
-
-
 def png_entry(image):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
@@ -176,7 +160,7 @@ def png_entry(image):
 
 
 def icon_file(images):
-    entries = [png_entry(image) if image.size >= 256 else bmp_entry(image) for image in images]
+    entries = [png_entry(image) for image in images]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     for image, data in zip(images, entries):
