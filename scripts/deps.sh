@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A group
-group[build]="cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev lld python3 zip unzip libssl-dev"
+group[build]="cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev lld python3 zip unzip libssl-dev"
 group[wine]="wine wine64 xvfb xdotool x11-utils imagemagick locales xauth"
 group[peers]="zip unzip p7zip-full 7zip libarchive-tools python3 osslsigncode openssl"
 group[fuzz]="clang libclang-rt-14-dev zip python3"
