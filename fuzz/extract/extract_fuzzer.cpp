@@ -9,6 +9,7 @@
 // exceptions, never a crash, a hang or a stray memory access.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     zip.Open();
     const TZFDirArray& catalogue = zip.DirManager()->Catalogue;
-    for (int32_t i = 0; i < catalogue.Count(); ++i) declaredTotal += EntryUncompressedSize(catalogue.ItemAt(i));
+    // Saturating: a damaged size near 2^64 must not wrap the total round to a small one.
+    for (int32_t i = 0; i < catalogue.Count(); ++i) {
+      const uint64_t declared = EntryUncompressedSize(catalogue.ItemAt(i));
+      declaredTotal = declared > UINT64_MAX - declaredTotal ? UINT64_MAX : declaredTotal + declared;
+    }
     ExtractEntries(zip, u"*.*", 10431, u"");
     const uint64_t extracted = FileBytesUnder(scratch.destination);
     if (extracted > declaredTotal) OutputInvariantBroken("extracted files", extracted, declaredTotal);
