@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "container/assembly.h"
 #include "container/header_search.h"
@@ -24,6 +26,58 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 constexpr int kMaximumPieces = 1001;
+// Below this a helper thread costs more than it saves.
+constexpr int64_t kHalvesMinimum = int64_t{32} << 20;
+
+// Where the container splits into two halves summed at once: a chunk
+// boundary near the middle, or `total` (no split) when the container is
+// small, the machine has one core or a span of the second half has no name.
+int64_t HalvesCut(const std::vector<ContainerSpan>& spans, int64_t total) {
+  if (total < kHalvesMinimum || std::thread::hardware_concurrency() < 2) return total;
+  const int64_t cut = total / 2 / static_cast<int64_t>(kChunk) * static_cast<int64_t>(kChunk);
+  int64_t spanStart = 0;
+  for (const auto& span : spans) {
+    if (spanStart + span.length > cut && span.path.empty()) return total;
+    spanStart += span.length;
+  }
+  return cut;
+}
+
+// The finished CRC-32 of container bytes [from, to), the CRC field counted as
+// zeros. Without `stop` it reads through the spans' streams; with it, through
+// handles of its own opened by name, and it gives up (its result unused) once
+// `stop` is set. Tells `afterPiece` the bytes summed so far.
+uint32_t ChecksumOfRange(const std::vector<ContainerSpan>& spans, int64_t from, int64_t to,
+                         const std::atomic<bool>* stop, const std::function<void(int64_t)>& afterPiece) {
+  std::vector<uint8_t> buffer(kChunk);
+  uint32_t crc = 0xFFFFFFFFu;
+  int64_t spanStart = 0;  // container offset of the span's first byte
+  for (const auto& span : spans) {
+    const int64_t begin = std::max(from, spanStart), end = std::min(to, spanStart + span.length);
+    spanStart += span.length;
+    if (begin >= end) continue;
+    std::unique_ptr<platform::FileStream> own;
+    if (stop) {
+      own = std::make_unique<platform::FileStream>(span.path,
+                                                   platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    }
+    platform::Stream& stream = own ? *own : *span.stream;
+    stream.Seek(span.start + (begin - (spanStart - span.length)), SeekOrigin::Begin);
+    for (int64_t at = begin; at < end;) {
+      if (stop && stop->load(std::memory_order_relaxed)) return 0;
+      const size_t piece = static_cast<size_t>(std::min<int64_t>(end - at, kChunk));
+      stream.ReadBuffer(buffer.data(), piece);
+      // The CRC field counts as zeros wherever it falls in this piece.
+      const int64_t fieldFrom = std::max<int64_t>(kChecksumFieldOffset, at);
+      const int64_t fieldTo = std::min<int64_t>(kChecksumFieldOffset + 4, at + static_cast<int64_t>(piece));
+      if (fieldFrom < fieldTo) std::fill_n(buffer.data() + (fieldFrom - at), fieldTo - fieldFrom, 0);
+      crc = engine::Crc32Update(crc, buffer.data(), piece);
+      at += static_cast<int64_t>(piece);
+      if (afterPiece) afterPiece(at - from);
+    }
+  }
+  return ~crc;
+}
 
 // Writes the record's fields (the CRC field last, so it stays zero until known).
 void WriteAt(platform::Stream& file, int64_t position, const void* bytes, size_t count) {
@@ -53,25 +107,42 @@ std::optional<ContainerChecksumRecord> ReadChecksumRecord(const TContainerHeader
 uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const ChecksumProgressFn& progress) {
   int64_t total = 0;
   for (const auto& span : spans) total += span.length;
-  std::vector<uint8_t> buffer(kChunk);
-  uint32_t crc = 0xFFFFFFFFu;
-  int64_t done = 0;  // container offset of the next byte
-  for (const auto& span : spans) {
-    span.stream->Seek(span.start, SeekOrigin::Begin);
-    for (int64_t left = span.length; left > 0;) {
-      const size_t piece = static_cast<size_t>(std::min<int64_t>(left, kChunk));
-      span.stream->ReadBuffer(buffer.data(), piece);
-      // The CRC field counts as zeros wherever it falls in this piece.
-      const int64_t fieldFrom = std::max<int64_t>(kChecksumFieldOffset, done);
-      const int64_t fieldTo = std::min<int64_t>(kChecksumFieldOffset + 4, done + static_cast<int64_t>(piece));
-      if (fieldFrom < fieldTo) std::fill_n(buffer.data() + (fieldFrom - done), fieldTo - fieldFrom, 0);
-      crc = engine::Crc32Update(crc, buffer.data(), piece);
-      done += static_cast<int64_t>(piece);
-      left -= static_cast<int64_t>(piece);
-      if (progress) progress(done, total);
+  const int64_t cut = HalvesCut(spans, total);
+  std::atomic<int64_t> helperDone = 0;
+  const auto report = [&](int64_t done) {
+    if (progress) progress(done + helperDone.load(std::memory_order_relaxed), total);
+  };
+  if (cut == total) return ChecksumOfRange(spans, 0, total, nullptr, report);
+
+  // The second half on a helper thread, with handles of its own.
+  uint32_t tailCrc = 0;
+  std::exception_ptr tailFailure;
+  std::atomic<bool> tailFinished = false, stop = false;
+  std::thread helper([&] {
+    try {
+      tailCrc = ChecksumOfRange(spans, cut, total, &stop, [&](int64_t done) { helperDone.store(done); });
+    } catch (...) {
+      tailFailure = std::current_exception();
     }
+    tailFinished = true;
+  });
+  struct Joiner {
+    std::thread& thread;
+    std::atomic<bool>& stop;
+    ~Joiner() {
+      stop = true;
+      thread.join();
+    }
+  } joiner{helper, stop};
+
+  const uint32_t headCrc = ChecksumOfRange(spans, 0, cut, nullptr, report);
+  while (!tailFinished) {
+    report(cut);
+    platform::SleepMilliseconds(10);
   }
-  return ~crc;
+  if (tailFailure) std::rethrow_exception(tailFailure);
+  report(cut);
+  return engine::Crc32Combine(headCrc, tailCrc, static_cast<uint64_t>(total - cut));
 }
 
 void WriteContainerChecksum(const std::u16string& installerPath) {
@@ -84,7 +155,7 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
 
   std::vector<ContainerSpan> spans;
   int64_t end = engine::DataEnd(installer);
-  spans.push_back({&installer, found->position, end - static_cast<int64_t>(kTrailerSize) - found->position});
+  spans.push_back({&installer, found->position, end - static_cast<int64_t>(kTrailerSize) - found->position, installerPath});
   Trailer trailer = ReadTrailerAt(installer, end);
   std::set<std::u16string> seen;
   while (!trailer.IsEnd()) {
@@ -94,7 +165,7 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
     }
     files.push_back(std::make_unique<platform::FileStream>(part, FileMode::OpenRead | FileMode::ShareDenyWrite));
     end = engine::DataEnd(*files.back());
-    spans.push_back({files.back().get(), 0, end - static_cast<int64_t>(kTrailerSize)});
+    spans.push_back({files.back().get(), 0, end - static_cast<int64_t>(kTrailerSize), part});
     trailer = ReadTrailerAt(*files.back(), end);
   }
   int64_t covered = 0;
@@ -113,8 +184,8 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
   WriteAt(installer, record + 16, crcBytes, 4);
 }
 
-ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, int64_t headerPos, int64_t dataEnd,
-                                        const ChecksumProgressFn& progress) {
+ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, const std::u16string& path, int64_t headerPos,
+                                        int64_t dataEnd, const ChecksumProgressFn& progress) {
   const int64_t covered = dataEnd - static_cast<int64_t>(kTrailerSize) - headerPos;
   if (covered < static_cast<int64_t>(kHeaderSize)) return ChecksumVerdict::Damaged;
   std::array<uint8_t, kHeaderSize> bytes;
@@ -123,7 +194,7 @@ ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, int64_t headerPo
   const auto record = ReadChecksumRecord(TContainerHeader(bytes.data()));
   if (!record) return ChecksumVerdict::Untagged;
   if (record->coveredLength != static_cast<uint64_t>(covered)) return ChecksumVerdict::Damaged;
-  const uint32_t crc = ComputeContainerChecksum({{&file, headerPos, covered}}, progress);
+  const uint32_t crc = ComputeContainerChecksum({{&file, headerPos, covered, path}}, progress);
   return crc == record->crc ? ChecksumVerdict::Intact : ChecksumVerdict::Damaged;
 }
 

@@ -38,18 +38,25 @@ struct ContainerChecksumRecord {
 std::optional<ContainerChecksumRecord> ReadChecksumRecord(const TContainerHeader& header);
 
 // One stretch of the container: `length` bytes of `stream` from `start`. The
-// stretches, one after the other, are the container from its header's first byte.
+// stretches, one after the other, are the container from its header's first
+// byte. `path` names the file `stream` reads, so that a helper thread can read
+// a part of it through a handle of its own; empty, only `stream` is used.
 struct ContainerSpan {
   platform::Stream* stream = nullptr;
   int64_t start = 0;
   int64_t length = 0;
+  std::u16string path;
 };
 
 // Told after each piece read: bytes covered so far, and in all.
 using ChecksumProgressFn = std::function<void(int64_t done, int64_t total)>;
 
 // The CRC-32 of the stretches, the CRC field counted as zeros. Reads 1 MiB at
-// a time. Throws EReadError when a stream ends before its stretch does.
+// a time. A container of 32 MiB or more whose second half lies in named files
+// is summed in two halves at once, the second on a helper thread with its own
+// handles; `progress` is told on the calling thread only. Throws EReadError
+// when a stream ends before its stretch does, and EFOpenError when the helper
+// cannot open a file.
 uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const ChecksumProgressFn& progress = {});
 
 // The builder's step after it wrote the installer `installerPath` and its part
@@ -61,10 +68,11 @@ void WriteContainerChecksum(const std::u16string& installerPath);
 
 enum class ChecksumVerdict { Intact, Damaged, Untagged };
 
-// Checks the whole container in `file`: its header at `headerPos`, its
-// trailer ending at `dataEnd`. Damaged when the covered length is not the one
-// recorded (a cut is caught before anything is read) or the CRC-32 differs.
-ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, int64_t headerPos, int64_t dataEnd,
-                                        const ChecksumProgressFn& progress = {});
+// Checks the whole container in `file` (named `path`, or empty: read through
+// `file` alone): its header at `headerPos`, its trailer ending at `dataEnd`.
+// Damaged when the covered length is not the one recorded (a cut is caught
+// before anything is read) or the CRC-32 differs.
+ChecksumVerdict VerifyContainerChecksum(platform::Stream& file, const std::u16string& path, int64_t headerPos,
+                                        int64_t dataEnd, const ChecksumProgressFn& progress = {});
 
 }  // namespace tolmera::container

@@ -36,7 +36,7 @@ bool ContainerIsWhole(platform::Stream& file, const std::u16string& path, int64_
                       const CheckProgressFn& progress) {
   try {
     int lastPercent = -1;
-    const auto verdict = container::VerifyContainerChecksum(file, headerPos, dataEnd, [&](int64_t done, int64_t total) {
+    const auto verdict = container::VerifyContainerChecksum(file, path, headerPos, dataEnd, [&](int64_t done, int64_t total) {
       const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
       if (percent != lastPercent && progress) progress(percent);
       lastPercent = percent;

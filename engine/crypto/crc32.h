@@ -27,4 +27,9 @@ inline uint32_t Crc32(const uint8_t* data, size_t count) {
   return ~Crc32Update(0xFFFFFFFFu, data, count);
 }
 
+// The finished CRC-32 of A followed by B, from Crc32(A), Crc32(B) and the
+// length of B (any length, 0 included), in at most 64 small multiplications:
+// pieces of one stream can be summed apart, on several threads, and joined.
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB);
+
 }  // namespace tolmera::engine

@@ -3,6 +3,8 @@
 // byte or a cut anywhere from the header to the archive's end is caught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "container/assembly.h"
 #include "container/container_checksum.h"
 #include "container/header_search.h"
@@ -29,7 +31,7 @@ ChecksumVerdict Verify(const std::vector<uint8_t>& bytes) {
   const auto found = FindContainerHeader(file, ContainerSearchStart(file));
   if (!found) return ChecksumVerdict::Damaged;
   try {
-    return VerifyContainerChecksum(file, found->position, engine::DataEnd(file));
+    return VerifyContainerChecksum(file, u"", found->position, engine::DataEnd(file));
   } catch (const std::exception&) {
     return ChecksumVerdict::Damaged;
   }
@@ -98,7 +100,36 @@ TEST_F(ContainerChecksum, ASplitInstallerIsSealedOverItsPartsAndItsJoinIsIntact)
   const auto assembled = AssembleParts(dir_.Path("Setup.exe"), 0, temp.Path());
   ASSERT_EQ(assembled.result, AssemblyResult::Joined);
   platform::FileStream joined(assembled.path, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
-  EXPECT_EQ(VerifyContainerChecksum(joined, 1024, joined.Size()), ChecksumVerdict::Intact);
+  EXPECT_EQ(VerifyContainerChecksum(joined, assembled.path, 1024, joined.Size()), ChecksumVerdict::Intact);
+}
+
+// From 32 MiB the container is summed in two halves at once, the second read
+// by a helper thread through its own handle: the joined sum must be the one
+// thread's sum (the builder seals in halves, the memory stream checks in
+// one), a flip in the helper's half must be caught, and the progress, told on
+// the calling thread, must rise to the whole.
+TEST_F(ContainerChecksum, ALargeContainerSummedInHalvesIsSummedAsInOnePass) {
+  dir_.Write("Setup.exe", Concat(testing::MinimalPeImage(), testing::OneFileContainer("a.zip", Archive(40 << 20))));
+  const std::u16string path = dir_.Path("Setup.exe");
+  WriteContainerChecksum(path);
+  auto sealed = dir_.Read("Setup.exe");
+  EXPECT_EQ(Verify(sealed), ChecksumVerdict::Intact);
+
+  auto verifyFile = [&](std::vector<int64_t>* told) {
+    platform::FileStream file(path, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    return VerifyContainerChecksum(file, path, 1024, engine::DataEnd(file), [&](int64_t done, int64_t total) {
+      if (told) told->push_back(total - done);
+    });
+  };
+  std::vector<int64_t> left;
+  EXPECT_EQ(verifyFile(&left), ChecksumVerdict::Intact);
+  ASSERT_FALSE(left.empty());
+  EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend()));
+  EXPECT_EQ(left.back(), 0);
+
+  sealed[sealed.size() - (5 << 20)] ^= 0x01;
+  dir_.Write("Setup.exe", sealed);
+  EXPECT_EQ(verifyFile(nullptr), ChecksumVerdict::Damaged);
 }
 
 }  // namespace

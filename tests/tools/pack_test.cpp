@@ -50,7 +50,7 @@ TEST_F(BuildInstallerTest, OneFileInstallerIsStubThenContainerAroundTheZip) {
   std::fill_n(withoutChecksum.begin() + record, 20, 0);
   EXPECT_EQ(withoutChecksum, expected);
   platform::MemoryStream sealed(installer);
-  EXPECT_EQ(container::VerifyContainerChecksum(sealed, 2048, static_cast<int64_t>(installer.size())),
+  EXPECT_EQ(container::VerifyContainerChecksum(sealed, u"", 2048, static_cast<int64_t>(installer.size())),
             container::ChecksumVerdict::Intact);
   EXPECT_FALSE(dir_.Exists("Setup.exe.tmp"));
 

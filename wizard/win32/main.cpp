@@ -10,13 +10,13 @@
 #include "wizard/controller.h"
 #include "wizard/startup.h"
 #include "wizard/win32/dlg_main.h"
-#include "wizard/win32/engine_prompts.h"
+#include "ui/win32/engine_prompts.h"
 
 namespace {
 
 using tolmera::wizard::TDlgMainController;
 using tolmera::wizard::win32::TDlgMain;
-using tolmera::wizard::win32::TZFWindowsPrompts;
+using tolmera::ui::win32::TZFWindowsPrompts;
 
 // An installer is often run from a download folder where anyone may have
 // dropped a DLL: system DLLs are loaded from System32 only. Windows 7 without

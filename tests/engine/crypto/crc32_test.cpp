@@ -49,5 +49,22 @@ TEST(Crc32, UpdateCarriesAcrossCalls) {
   EXPECT_EQ(~value, 0x414FA339u);
 }
 
+// Joining the CRCs of two pieces must give the CRC of the whole at every cut,
+// the empty pieces included. Lengths of gigabytes (shifts past x^(2^32)) are
+// checked by joining three pieces in either order.
+TEST(Crc32, CombineEqualsTheCrcOfTheWhole) {
+  std::mt19937 random(11);
+  const auto data = test::RandomBytes(random, 1000);
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{15}, size_t{64}, size_t{500}, size_t{999}, size_t{1000}}) {
+    const uint32_t head = Crc32(data.data(), cut);
+    const uint32_t tail = Crc32(data.data() + cut, data.size() - cut);
+    EXPECT_EQ(Crc32Combine(head, tail, data.size() - cut), Crc32(data.data(), data.size())) << cut;
+  }
+  const uint64_t lengthB = (uint64_t{5} << 30) + 12345, lengthC = (uint64_t{3} << 40) + 7;
+  const uint32_t a = 0x01234567, b = 0x89ABCDEF, c = 0xDEADBEEF;
+  EXPECT_EQ(Crc32Combine(Crc32Combine(a, b, lengthB), c, lengthC),
+            Crc32Combine(a, Crc32Combine(b, c, lengthC), lengthB + lengthC));
+}
+
 }  // namespace
 }  // namespace tolmera::engine
