@@ -212,5 +212,30 @@ TEST_F(SilentE2E, WizardEndsWithZeroAfterFinishAndOneAfterCancel) {
   }
 }
 
+// The session ends while the wizard's run waits at an overwrite question:
+// the question closes keeping the file, the run stops before its next
+// entry, and the program ends with 1.
+TEST_F(SilentE2E, SessionEndStopsTheWizardsRunWithOne) {
+  const Entries entries = {{.name = "a.txt", .data = test::Bytes("a")},
+                           {.name = "exists.txt", .data = test::Bytes("new")},
+                           {.name = "z.bin", .data = Pattern(100000, 9)}};
+  std::filesystem::create_directories(dest_);
+  std::ofstream(dest_ / "exists.txt", std::ios::binary) << "old";
+  WizardProcess wizard(Build(entries), L"\"/LOG=" + LogPath(L"session-end") + L"\"");
+  HWND window = nullptr;
+  HWND question = RunToOverwriteQuestion(wizard, L"session-end", window);
+  ASSERT_NE(question, nullptr) << "no overwrite question";
+  DWORD_PTR answer = FALSE;
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
+  EXPECT_EQ(answer, DWORD_PTR{TRUE}) << "the program refused the end of the session";
+  DWORD code = 0;
+  ASSERT_TRUE(wizard.WaitForExit(20000, &code)) << "the program did not end";
+  EXPECT_EQ(code, 1u);
+  EXPECT_EQ(Installed("a.txt"), test::Bytes("a"));
+  EXPECT_EQ(Installed("exists.txt"), test::Bytes("old"));
+  EXPECT_FALSE(IsInstalled("z.bin")) << "the run went on after the session's end";
+  EXPECT_NE(LogText().find("exit code 1\r\n"), std::string::npos) << LogText();
+}
+
 }  // namespace
 }  // namespace tolmera::testing
