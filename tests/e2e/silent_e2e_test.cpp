@@ -115,20 +115,13 @@ TEST_F(SilentE2E, PasswordMissingOrWrongWritesNothingTheRightOneInstalls) {
 }
 
 TEST_F(SilentE2E, FileHeldOpenFailsAloneAndIsNamedInTheLog) {
-  const Entries entries = {{.name = "a.txt", .data = test::Bytes("a")},
-                           {.name = "busy.dll", .data = test::Bytes("new busy")},
-                           {.name = "z.txt", .data = test::Bytes("z")}};
-  std::filesystem::create_directories(dest_);
-  std::ofstream(dest_ / "busy.dll", std::ios::binary) << "in use";
-  const HANDLE busy =
-      CreateFileW((dest_ / "busy.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE busy = nullptr;
+  const Entries entries = WithBusyFile(busy);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
   EXPECT_EQ(RunToEnd(Build(entries), Silent(L"busy")), 2);
   CloseHandle(busy);
   EXPECT_TRUE(windowsSeen_.empty());
-  EXPECT_EQ(Installed("a.txt"), test::Bytes("a"));
-  EXPECT_EQ(Installed("z.txt"), test::Bytes("z"));
-  EXPECT_EQ(Installed("busy.dll"), test::Bytes("in use"));
+  ExpectAllButTheBusyFile();
   const std::string log = LogText();
   EXPECT_NE(log.find("failed\tbusy.dll\t"), std::string::npos) << log;
   EXPECT_NE(log.find("; 2 installed, 1 failed, 0 skipped; exit code 2\r\n"), std::string::npos) << log;

@@ -110,6 +110,8 @@ TSetupExitCode InstallSilently(const std::u16string& exePath, const TSetupSwitch
                                const std::u16string& destination, TInstallLog* log) {
   TUnattendedInstall install(exePath, switches.Destination ? destination : u"", switches, log);
   g_unattended = &install;
+  // No system box either (a drive without its disk, say): the call fails instead.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   // Started from a console (a batch file, a login script), that console's
   // signals reach this program too.
   AttachConsole(ATTACH_PARENT_PROCESS);
