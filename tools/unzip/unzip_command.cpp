@@ -17,7 +17,7 @@
 #include "tools/unzip/listing.h"
 #include "tools/unzip/unzip_options.h"
 #ifdef _WIN32
-#include "wizard/win32/engine_prompts.h"
+#include "ui/win32/engine_prompts.h"
 #endif
 
 namespace tolmera::unzip {
@@ -68,7 +68,7 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   engine::TZipArchiver zip;
   ConsolePrompts prompts(console, options.overwrite);
 #ifdef _WIN32
-  wizard::win32::TZFWindowsPrompts dialogs(nullptr, u"tolmera-unzip");
+  ui::win32::TZFWindowsPrompts dialogs(nullptr, u"tolmera-unzip");
   if (options.guiPrompts) prompts.AskThrough(&dialogs);
 #endif
   zip.Prompts = &prompts;

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "wizard/win32/control_ids.h"
-#include "wizard/win32/window_text.h"
+#include "ui/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 

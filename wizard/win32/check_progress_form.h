@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "wizard/win32/dialog_form.h"
+#include "ui/win32/dialog_form.h"
 
 namespace tolmera::wizard::win32 {
 
-class TCheckProgressForm final : public DialogForm {
+class TCheckProgressForm final : public ui::win32::DialogForm {
  public:
   // Creates the window hidden, centred on the screen, captioned `caption`.
   explicit TCheckProgressForm(const std::u16string& caption);

@@ -1,13 +1,16 @@
 #include "wizard/win32/choice_lang_form.h"
 
 #include "wizard/win32/control_ids.h"
+#include "wizard/win32/pictures.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 
 const ControlSpec kControls[] = {
-    {ids::LangImage1, ControlKind::Picture, kNoPage, 8, 8, 50, 50, L"", FontRole::Normal, Surface::Face, Picture::AppIcon},
+    {ids::LangImage1, ControlKind::Picture, kNoPage, 8, 8, 50, 50, L"", FontRole::Normal, Surface::Face, PaintAppIcon},
     {ids::LangLabel1, ControlKind::Label, kNoPage, 72, 16, 215, 32,
      L"Выберите язык, который будет \r\nиспользоваться в процессе установки:"},
     // The height of a combo box includes its drop-down list.

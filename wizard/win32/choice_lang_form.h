@@ -5,11 +5,11 @@
 
 #include <windows.h>
 
-#include "wizard/win32/dialog_form.h"
+#include "ui/win32/dialog_form.h"
 
 namespace tolmera::wizard::win32 {
 
-class TChoiceLangForm final : public DialogForm {
+class TChoiceLangForm final : public ui::win32::DialogForm {
  public:
   // Creates the dialog, hidden, owned by `owner`, at the owner's DPI.
   explicit TChoiceLangForm(HWND owner);

@@ -7,19 +7,21 @@
 
 #include "wizard/win32/control_ids.h"
 #include "wizard/win32/dlg_main_design.h"
-#include "wizard/win32/dpi.h"
+#include "ui/win32/dpi.h"
 #include "wizard/win32/file_manager.h"
 #include "wizard/win32/folder_browser.h"
-#include "wizard/win32/label.h"
+#include "ui/win32/label.h"
 #include "wizard/win32/overwrite_form.h"
 #include "wizard/win32/password_form.h"
-#include "wizard/win32/picture_control.h"
+#include "ui/win32/picture_control.h"
 #include "wizard/win32/resource_ids.h"
-#include "wizard/win32/window_binding.h"
-#include "wizard/win32/window_class.h"
-#include "wizard/win32/window_text.h"
+#include "ui/win32/window_binding.h"
+#include "ui/win32/window_class.h"
+#include "ui/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "wizard/view.h"
 #include "wizard/win32/check_progress_form.h"
 #include "wizard/win32/choice_lang_form.h"
-#include "wizard/win32/focus_keeper.h"
-#include "wizard/win32/form.h"
+#include "ui/win32/focus_keeper.h"
+#include "ui/win32/form.h"
 
 namespace tolmera::wizard::win32 {
 
@@ -86,11 +86,11 @@ class TDlgMain final : public WizardView {
   HWND MessageBoxOwner() const;
 
   HWND window_ = nullptr;
-  FormControls controls_;
+  ui::win32::FormControls controls_;
   std::unique_ptr<TChoiceLangForm> languageDialog_;
   std::unique_ptr<TCheckProgressForm> checkForm_;
   std::u16string applicationTitle_;
-  FocusKeeper focus_;
+  ui::win32::FocusKeeper focus_;
   bool terminateRequested_ = false;
 };
 

@@ -2,8 +2,11 @@
 
 #include "wizard/view.h"
 #include "wizard/win32/control_ids.h"
+#include "wizard/win32/pictures.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 
@@ -16,7 +19,6 @@ constexpr int kFinish = static_cast<int>(Page::Finish);
 using K = ControlKind;
 using F = FontRole;
 using S = Surface;
-using P = Picture;
 
 const FontSpecs kFonts = {{
     {L"Tahoma", 8, false},
@@ -29,14 +31,14 @@ const FontSpecs kFonts = {{
 const ControlSpec kControls[] = {
     // The button row below the pages.
     {ids::Bevel1, K::Bevel, kNoPage, 0, 314, 494, 2},
-    {ids::BtnBack, K::Button, kNoPage, 224, 325, 80, 24, L"< Назад", F::Normal, S::Face, P::WhitePanel, false},
+    {ids::BtnBack, K::Button, kNoPage, 224, 325, 80, 24, L"< Назад", F::Normal, S::Face, nullptr, false},
     {ids::btnNext, K::Button, kNoPage, 312, 325, 80, 24, L"Далее >"},
-    {ids::btnDone, K::Button, kNoPage, 312, 325, 80, 25, L"Завершить", F::Normal, S::Face, P::WhitePanel, false},
+    {ids::btnDone, K::Button, kNoPage, 312, 325, 80, 25, L"Завершить", F::Normal, S::Face, nullptr, false},
     {ids::BtnCancel, K::Button, kNoPage, 400, 325, 80, 24, L"Отмена"},
 
     // MTabPage0: Welcome.
-    {ids::Image2, K::Picture, kWelcome, 0, 0, 164, 315, L"", F::Normal, S::Face, P::WelcomeBanner},
-    {ids::GroupBox3, K::Picture, kWelcome, 164, 0, 330, 314, L"", F::Normal, S::White, P::WhitePanel},
+    {ids::Image2, K::Picture, kWelcome, 0, 0, 164, 315, L"", F::Normal, S::Face, PaintWelcomeBanner},
+    {ids::GroupBox3, K::Panel, kWelcome, 164, 0, 330, 314, L"", F::Normal, S::White},
     {ids::Label25, K::Label, kWelcome, 176, 16, 306, 44, L"Вас приветствует Мастер \r\nустановки", F::Heading, S::White},
     {ids::Label26, K::Label, kWelcome, 176, 76, 306, 42, L"Программа установит <ArchiveName>\r\nна Ваш компьютер.",
      F::Normal, S::White},
@@ -47,11 +49,11 @@ const ControlSpec kControls[] = {
      S::White},
 
     // MTabPage1: Agreement.
-    {ids::GroupBox1, K::Picture, kAgreement, 0, 0, 494, 60, L"", F::Normal, S::White, P::HeaderPanel},
+    {ids::GroupBox1, K::Panel, kAgreement, 0, 0, 494, 60, L"", F::Normal, S::White, PaintHeaderPanel},
     {ids::Label29, K::Label, kAgreement, 24, 10, 390, 14, L"Лицензионное соглашение", F::Bold, S::White},
     {ids::Label30, K::Label, kAgreement, 40, 26, 380, 28,
      L"Пожалуйста, прочтите следующую важную информацию \r\nперед тем, как продолжить.", F::Normal, S::White},
-    {ids::Image3, K::Picture, kAgreement, 430, 2, 55, 55, L"", F::Normal, S::White, P::HeaderEmblem},
+    {ids::Image3, K::Picture, kAgreement, 430, 2, 55, 55, L"", F::Normal, S::White, PaintHeaderEmblem},
     {ids::Label2, K::Label, kAgreement, 24, 72, 446, 30,
      L"Пожалуйста прочтите следующее Пользовательское Соглашение. Вы должны принять условия этого соглашения перед "
      L"тем, как продолжить."},
@@ -60,11 +62,11 @@ const ControlSpec kControls[] = {
     {ids::RadioButton2, K::RadioButton, kAgreement, 24, 286, 446, 17, L"Я не принимаю условия соглашения"},
 
     // MTabPage2: Destination.
-    {ids::GroupBox2, K::Picture, kDestination, 0, 0, 494, 60, L"", F::Normal, S::White, P::HeaderPanel},
+    {ids::GroupBox2, K::Panel, kDestination, 0, 0, 494, 60, L"", F::Normal, S::White, PaintHeaderPanel},
     {ids::Label31, K::Label, kDestination, 24, 10, 390, 14, L"Выбор папки установки", F::Bold, S::White},
     {ids::Label32, K::Label, kDestination, 40, 26, 380, 28, L"В какую папку вы хотите установить", F::Normal, S::White},
-    {ids::Image4, K::Picture, kDestination, 430, 2, 55, 55, L"", F::Normal, S::White, P::HeaderEmblem},
-    {ids::Image5, K::Picture, kDestination, 24, 72, 22, 31, L"", F::Normal, S::Face, P::Folder},
+    {ids::Image4, K::Picture, kDestination, 430, 2, 55, 55, L"", F::Normal, S::White, PaintHeaderEmblem},
+    {ids::Image5, K::Picture, kDestination, 24, 72, 22, 31, L"", F::Normal, S::Face, PaintFolder},
     {ids::Label33, K::Label, kDestination, 56, 76, 414, 30,
      L"Программа установит <ArchiveName>\r\nв следующую папку."},
     {ids::Label34, K::Label, kDestination, 24, 116, 446, 30,
@@ -73,16 +75,16 @@ const ControlSpec kControls[] = {
     {ids::BtnBrows, K::Button, kDestination, 368, 155, 89, 23, L"Обзор"},
 
     // MTabPage4: Installing.
-    {ids::GroupBox5, K::Picture, kInstalling, 0, 0, 494, 60, L"", F::Normal, S::White, P::HeaderPanel},
+    {ids::GroupBox5, K::Panel, kInstalling, 0, 0, 494, 60, L"", F::Normal, S::White, PaintHeaderPanel},
     {ids::Label37, K::Label, kInstalling, 24, 10, 390, 14, L"Установка", F::Bold, S::White},
     {ids::Label38, K::Label, kInstalling, 40, 26, 380, 28,
      L"Пожалуйста, подождите, пока <ProductName>, установится на Ваш \r\nкомпьютер.", F::Normal, S::White},
-    {ids::Image6, K::Picture, kInstalling, 430, 2, 55, 55, L"", F::Normal, S::White, P::HeaderEmblem},
+    {ids::Image6, K::Picture, kInstalling, 430, 2, 55, 55, L"", F::Normal, S::White, PaintHeaderEmblem},
     {ids::Gauge2, K::ProgressBar, kInstalling, 24, 96, 441, 18},
 
     // MTabPage5: Finish.
-    {ids::Image8, K::Picture, kFinish, 0, 0, 164, 315, L"", F::Normal, S::Face, P::FinishBanner},
-    {ids::GroupBox6, K::Picture, kFinish, 164, 0, 330, 314, L"", F::Normal, S::White, P::WhitePanel},
+    {ids::Image8, K::Picture, kFinish, 0, 0, 164, 315, L"", F::Normal, S::Face, PaintFinishBanner},
+    {ids::GroupBox6, K::Panel, kFinish, 164, 0, 330, 314, L"", F::Normal, S::White},
     {ids::Label40, K::Label, kFinish, 176, 16, 306, 44, L"Завершение мастера установки ", F::Heading, S::White},
     {ids::Label43, K::Label, kFinish, 176, 62, 306, 24, L"<Arhive Name>", F::Heading, S::White},
     {ids::Label41, K::Label, kFinish, 176, 100, 306, 30, L"Программа <ArchiveName> \r\nустановлена на Ваш компьютер.",

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "wizard/win32/form.h"
+#include "ui/win32/form.h"
 
 namespace tolmera::wizard::win32 {
 
@@ -13,10 +13,10 @@ inline constexpr int kMainClientHeight = 361;
 inline constexpr wchar_t kMainDesignCaption[] = L"Tolmera";
 
 // Normal: Tahoma 8 pt; Bold: the header titles; Heading: Verdana 12 pt bold.
-const FontSpecs& MainWindowFonts();
+const ui::win32::FontSpecs& MainWindowFonts();
 
 // Every control of the window; `page` is a wizard::Page value.
-std::span<const ControlSpec> MainWindowControls();
+std::span<const ui::win32::ControlSpec> MainWindowControls();
 
 // The licence agreement shown in Memo1 (lines separated by "\r\n").
 const wchar_t* AgreementText();

@@ -4,9 +4,11 @@
 #include <ole2.h>
 #include <shlobj.h>
 
-#include "wizard/win32/disabled_windows.h"
+#include "ui/win32/disabled_windows.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 

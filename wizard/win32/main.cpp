@@ -18,13 +18,13 @@
 #include "wizard/startup.h"
 #include "wizard/unattended.h"
 #include "wizard/win32/dlg_main.h"
-#include "wizard/win32/engine_prompts.h"
+#include "ui/win32/engine_prompts.h"
 
 namespace {
 
 using namespace tolmera::wizard;
 using tolmera::wizard::win32::TDlgMain;
-using tolmera::wizard::win32::TZFWindowsPrompts;
+using tolmera::ui::win32::TZFWindowsPrompts;
 
 // An installer is often run from a download folder where anyone may have
 // dropped a DLL: system DLLs are loaded from System32 only. Windows 7 without

@@ -4,11 +4,13 @@
 
 #include "wizard/overwrite_layout.h"
 #include "wizard/win32/control_ids.h"
-#include "wizard/win32/dpi.h"
-#include "wizard/win32/label.h"
-#include "wizard/win32/window_text.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/label.h"
+#include "ui/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "wizard/win32/dialog_form.h"
+#include "ui/win32/dialog_form.h"
 
 namespace tolmera::wizard::win32 {
 
-class TOverwriteForm final : public DialogForm {
+class TOverwriteForm final : public ui::win32::DialogForm {
  public:
   // Creates the dialog hidden, owned by `owner`.
   explicit TOverwriteForm(HWND owner);

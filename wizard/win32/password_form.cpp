@@ -1,9 +1,11 @@
 #include "wizard/win32/password_form.h"
 
 #include "wizard/win32/control_ids.h"
-#include "wizard/win32/window_text.h"
+#include "ui/win32/window_text.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 

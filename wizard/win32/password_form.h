@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "wizard/win32/dialog_form.h"
+#include "ui/win32/dialog_form.h"
 
 namespace tolmera::wizard::win32 {
 
-class TPasswordForm final : public DialogForm {
+class TPasswordForm final : public ui::win32::DialogForm {
  public:
   // Creates the dialog hidden, owned by and centred over `owner`, with the
   // caption `caption`.

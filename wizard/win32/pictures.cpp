@@ -7,10 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "wizard/win32/gdi.h"
+#include "ui/win32/gdi.h"
 #include "wizard/win32/resource_ids.h"
 
 namespace tolmera::wizard::win32 {
+
+using namespace ui::win32;
 
 namespace {
 
@@ -227,7 +229,18 @@ void DrawFolder(Canvas& canvas) {
   canvas.Line({{1, 12.5}, {21, 12.5}}, 0.7, edge);
 }
 
-void DrawAppIcon(HDC dc, const RECT& bounds) {
+// Paints `draw` on a canvas of `designWidth` x `designHeight` units scaled to `bounds`.
+template <typename Draw>
+void PaintOnCanvas(HDC dc, const RECT& bounds, int designWidth, int designHeight, Draw draw) {
+  Canvas canvas(dc, bounds.right - bounds.left, bounds.bottom - bounds.top, designWidth, designHeight);
+  if (!canvas.Ready()) return;
+  draw(canvas);
+  canvas.Present(dc, bounds.left, bounds.top);
+}
+
+}  // namespace
+
+void PaintAppIcon(HDC dc, const RECT& bounds) {
   FillRect(dc, &bounds, GetSysColorBrush(COLOR_BTNFACE));
   const int width = bounds.right - bounds.left;
   const int height = bounds.bottom - bounds.top;
@@ -238,45 +251,22 @@ void DrawAppIcon(HDC dc, const RECT& bounds) {
   DestroyIcon(icon);
 }
 
-}  // namespace
-
-void PaintPicture(HDC dc, const RECT& bounds, Picture picture) {
-  const int width = bounds.right - bounds.left;
-  const int height = bounds.bottom - bounds.top;
-  switch (picture) {
-    case Picture::WhitePanel:
-    case Picture::HeaderPanel: {
-      FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      RECT line = bounds;
-      if (picture == Picture::HeaderPanel) DrawEdge(dc, &line, EDGE_ETCHED, BF_BOTTOM);
-      return;
-    }
-    case Picture::AppIcon:
-      DrawAppIcon(dc, bounds);
-      return;
-    case Picture::WelcomeBanner:
-    case Picture::FinishBanner: {
-      Canvas canvas(dc, width, height, 164, 315);
-      if (!canvas.Ready()) return;
-      DrawBanner(canvas, picture == Picture::WelcomeBanner ? Accent::Arrow : Accent::Check);
-      canvas.Present(dc, bounds.left, bounds.top);
-      return;
-    }
-    case Picture::HeaderEmblem: {
-      Canvas canvas(dc, width, height, 55, 55);
-      if (!canvas.Ready()) return;
-      DrawHeaderEmblem(canvas);
-      canvas.Present(dc, bounds.left, bounds.top);
-      return;
-    }
-    case Picture::Folder: {
-      Canvas canvas(dc, width, height, 22, 31);
-      if (!canvas.Ready()) return;
-      DrawFolder(canvas);
-      canvas.Present(dc, bounds.left, bounds.top);
-      return;
-    }
-  }
+void PaintHeaderPanel(HDC dc, const RECT& bounds) {
+  FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  RECT line = bounds;
+  DrawEdge(dc, &line, EDGE_ETCHED, BF_BOTTOM);
 }
+
+void PaintWelcomeBanner(HDC dc, const RECT& bounds) {
+  PaintOnCanvas(dc, bounds, 164, 315, [](Canvas& canvas) { DrawBanner(canvas, Accent::Arrow); });
+}
+
+void PaintFinishBanner(HDC dc, const RECT& bounds) {
+  PaintOnCanvas(dc, bounds, 164, 315, [](Canvas& canvas) { DrawBanner(canvas, Accent::Check); });
+}
+
+void PaintHeaderEmblem(HDC dc, const RECT& bounds) { PaintOnCanvas(dc, bounds, 55, 55, DrawHeaderEmblem); }
+
+void PaintFolder(HDC dc, const RECT& bounds) { PaintOnCanvas(dc, bounds, 22, 31, DrawFolder); }
 
 }  // namespace tolmera::wizard::win32

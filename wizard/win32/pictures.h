@@ -7,17 +7,12 @@
 
 namespace tolmera::wizard::win32 {
 
-enum class Picture {
-  WhitePanel,    // a plain white background
-  HeaderPanel,   // white, with an etched line along its bottom edge
-  WelcomeBanner, // the tall picture of the Welcome page: box and arrow
-  FinishBanner,  // the tall picture of the Finish page: box and check mark
-  HeaderEmblem,  // the small picture of the inner pages' header
-  Folder,        // a folder, beside the destination text
-  AppIcon,       // the application's icon, stretched
-};
-
-// Paints `picture` to fill `bounds` of `dc`.
-void PaintPicture(HDC dc, const RECT& bounds, Picture picture);
+// Each paints one picture to fill `bounds` of `dc` (a ui::win32::PicturePainter).
+void PaintHeaderPanel(HDC dc, const RECT& bounds);    // white, with an etched line along its bottom edge
+void PaintWelcomeBanner(HDC dc, const RECT& bounds);  // the tall picture of the Welcome page: box and arrow
+void PaintFinishBanner(HDC dc, const RECT& bounds);   // the tall picture of the Finish page: box and check mark
+void PaintHeaderEmblem(HDC dc, const RECT& bounds);   // the small picture of the inner pages' header
+void PaintFolder(HDC dc, const RECT& bounds);         // a folder, beside the destination text
+void PaintAppIcon(HDC dc, const RECT& bounds);        // the application's icon, stretched
 
 }  // namespace tolmera::wizard::win32

@@ -15,9 +15,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
-#include "wizard/win32/engine_prompt_ids.h"
-#include "wizard/win32/engine_question_form.h"
-#include "wizard/win32/tests/window_watch.h"
+#include "ui/win32/engine_prompt_ids.h"
+#include "ui/win32/engine_question_form.h"
+#include "tests/support/window_watch.h"
 
 namespace tolmera::unzip {
 namespace {
@@ -28,7 +28,7 @@ using tool_test::Arg;
 using tool_test::RunTool;
 using tool_test::ScriptedConsole;
 using tool_test::ZipOf;
-using wizard::win32::EngineButton;
+using ui::win32::EngineButton;
 
 std::string Text(const fs::path& file) { return ::tolmera::testing::ReadFileText(file); }
 
@@ -39,10 +39,10 @@ class DialogAnswerer {
   explicit DialogAnswerer(std::vector<EngineButton> buttons)
       : thread_([this, buttons = std::move(buttons)] {
           for (const EngineButton button : buttons) {
-            const HWND dialog = wizard::win32::WaitForOwnWindow(wizard::ids::kEngineQuestionClass, L"", 5000);
+            const HWND dialog = testing::WaitForOwnWindow(ui::ids::kEngineQuestionClass, L"", 5000);
             if (!dialog) return;
-            shown.push_back(::tolmera::testing::WindowText(GetDlgItem(dialog, wizard::ids::EngineQuestionText)));
-            ::tolmera::testing::ClickControl(dialog, wizard::ids::EngineButtonBase + static_cast<int>(button));
+            shown.push_back(::tolmera::testing::WindowText(GetDlgItem(dialog, ui::ids::EngineQuestionText)));
+            ::tolmera::testing::ClickControl(dialog, ui::ids::EngineButtonBase + static_cast<int>(button));
             while (IsWindow(dialog)) Sleep(20);
           }
         }) {}
