@@ -63,11 +63,12 @@ TSetupExitCode TUnattendedInstall::Run() {
   if (!destination_.empty()) view_.SetText(Control::EndDirEdit, destination_);
   controller.ShowPage(Page::Destination);
   controller.btnNextClick();
-  if (view_.ActivePage() != Page::Installing) return ecDestination;
+  const bool started = view_.ActivePage() == Page::Installing;
   // The wizard's message loop, reduced to the one timer the run needs.
-  while (view_.TimerEnabled() && view_.OnTimer) view_.OnTimer();
+  while (started && view_.TimerEnabled() && view_.OnTimer) view_.OnTimer();
+  // As the wizard ends: a joined temporary file is not left behind.
   controller.ApplicationEnds();
-  return controller.RunResult.value_or(ecCancelled);
+  return started ? controller.RunResult.value_or(ecCancelled) : ecDestination;
 }
 
 }  // namespace tolmera::wizard

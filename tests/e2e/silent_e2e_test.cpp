@@ -83,12 +83,17 @@ TEST_F(SilentE2E, InstallsEveryFileWithItsTimeAndNeverAWindow) {
   EXPECT_NE(log.find("; 3 installed, 0 failed, 0 skipped; exit code 0\r\n"), std::string::npos) << log;
 }
 
-// Parts are joined as the wizard joins them, without the wizard's pause;
-// a relative destination is taken from the current folder.
+// Parts are joined as the wizard joins them, without the wizard's pause,
+// and the joined file goes however the run ends; a relative destination is
+// taken from the current folder.
 TEST_F(SilentE2E, SplitInstallerJoinsWithoutPauseIntoARelativeFolder) {
   const Entries entries = {{.name = "a.bin", .data = Pattern(150000, 3)}, {.name = "b.txt", .data = test::Bytes("b")}};
   const std::wstring installer = Build(entries, 40000);
   ASSERT_TRUE(std::filesystem::exists(installerDir_.native() / "Setup.002")) << "not split";
+  std::ofstream(installerDir_.native() / "file-in-the-way") << "x";
+  EXPECT_EQ(RunToEnd(installer, L"/S /D=file-in-the-way"), 5);
+  EXPECT_TRUE(JoinedFiles().empty()) << "the joined file stayed after a refused destination";
+
   dest_ = installerDir_.native() / L"Относительная папка";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunToEnd(installer, L"/S \"/LOG=" + LogPath(L"split") + L"\" /D=.\\Относительная папка"), 0);
