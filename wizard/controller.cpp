@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/extract/extract_entries.h"
+#include "engine/extract/null_stream.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
@@ -72,15 +73,23 @@ TDlgMainController::TDlgMainController(WizardView& view, const SharedState& stat
                                           engine::TZFProgressPhase, bool& cancel) {
     ZipArchiver1OverallProgress(progress, cancel);
   };
+  ZipArchiver1.OnFileProgress = [this](engine::TZFBaseArchiver&, const std::u16string& fileName, double,
+                                       engine::TZFProcessOperation, engine::TZFProgressPhase phase, bool& cancel) {
+    if (phase == engine::ppEnd && !checkingPassword_) LogEntryEnd(fileName);
+    if (stopRequested_) cancel = true;
+  };
   ZipArchiver1.OnPassword = [this](engine::TZFBaseArchiver&, const std::u16string&, std::string& newPassword,
                                    bool& skipFile) { ZipArchiver1Password(newPassword, skipFile); };
   ZipArchiver1.OnConfirmOverwrite = [this](engine::TZFBaseArchiver&, const std::u16string& source,
                                            std::u16string& dest, bool& confirm) {
     ZipArchiver1ConfirmOverwrite(source, dest, confirm);
   };
-  ZipArchiver1.OnProcessFileFailure = [this](engine::TZFBaseArchiver&, const std::u16string&,
-                                             engine::TZFProcessOperation, int32_t, int32_t, const std::u16string&,
-                                             engine::TZFAction&) { ZipArchiver1ProcessFileFailure(); };
+  ZipArchiver1.OnProcessFileFailure = [this](engine::TZFBaseArchiver&, const std::u16string& fileName,
+                                             engine::TZFProcessOperation, int32_t, int32_t,
+                                             const std::u16string& message, engine::TZFAction&) {
+    if (Log) Log->Entry(fileName, TLogOutcome::loFailed, message);
+    ZipArchiver1ProcessFileFailure();
+  };
 
   ShowArchiveTitleInLabels();
 }
@@ -188,17 +197,55 @@ void TDlgMainController::btnDoneClick() {
 
 bool TDlgMainController::AskPasswordIfEncrypted() {
   engine::TZFArchiveItem item;
-  bool encrypted = false;
-  for (bool found = ZipArchiver1.FindFirstEntry(u"*.*", item, kSearchAttributes, u""); found && !encrypted;
+  std::optional<int32_t> smallest;
+  int64_t smallestSize = 0;
+  for (bool found = ZipArchiver1.FindFirstEntry(u"*.*", item, kSearchAttributes, u""); found;
        found = ZipArchiver1.FindNextEntry(item)) {
-    encrypted = item.IsEncrypted;
+    if (item.IsEncrypted && (!smallest || item.PackedSize < smallestSize)) {
+      smallest = item.SearchState.ItemIndex;
+      smallestSize = item.PackedSize;
+    }
   }
-  if (!encrypted) return true;
+  if (!smallest) return true;
   const auto password = view_.AskPassword();
   if (!password) return false;
   // The engine takes passwords as bytes of the system's ANSI code page.
   ZipArchiver1.SetPassword(platform::Utf16ToCodePage(*password, platform::AnsiCodePage()));
-  return true;
+  return PasswordOpens(*smallest);
+}
+
+bool TDlgMainController::PasswordOpens(int32_t index) {
+  engine::TZFNullStream nothing;
+  bool opens = false;
+  checkingPassword_ = true;
+  try {
+    // A wrong password raises the password event (said once, entry skipped);
+    // one that passes the header's check by chance fails the data's check.
+    engine::ExtractEntryToStream(ZipArchiver1, index, nothing);
+    opens = !ZipArchiver1.SkipFlag && !ZipArchiver1.CancelFlag;
+  } catch (const engine::EZFException&) {
+  }
+  checkingPassword_ = false;
+  if (!opens && !RunFailed && !stopRequested_) {
+    view_.ShowPlainMessage(kWrongPasswordText);
+    RunFailed = true;
+  }
+  return opens;
+}
+
+void TDlgMainController::LogEntryEnd(const std::u16string& name) {
+  if (!Log) return;
+  // Read before this event may ask for a stop: the entry's file was already
+  // kept or removed by what the flags said as it ended.
+  if (ZipArchiver1.CancelFlag) {
+    Log->Entry(name, TLogOutcome::loSkipped, u"installation stopped");
+  } else if (ZipArchiver1.KeptFlag) {
+    Log->Entry(name, TLogOutcome::loSkipped, u"existing file kept");
+  } else if (ZipArchiver1.SkipFlag) {
+    Log->Entry(name, TLogOutcome::loSkipped, u"wrong password");
+  } else {
+    Log->Entry(name, TLogOutcome::loInstalled);
+  }
 }
 
 void TDlgMainController::Timer1Timer() {
@@ -208,22 +255,36 @@ void TDlgMainController::Timer1Timer() {
   ZipArchiver1.BaseDir = view_.Text(Control::EndDirEdit);
   ZipArchiver1.FileName = state_.ContainerPath;
   ZipArchiver1.SetPassword("");
+  if (Log && ZipArchiver1.BaseDir != Log->Destination()) Log->Note(u"Destination: " + ZipArchiver1.BaseDir);
   bool finished = false;
+  bool passwordRefused = false;
   try {
-    // Read-only: a missing file is an error, never a new archive.
-    ZipArchiver1.Open(platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
-    if (AskPasswordIfEncrypted()) {
-      engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
-      finished = true;
+    if (!stopRequested_) {
+      // Read-only: a missing file is an error, never a new archive.
+      ZipArchiver1.Open(platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+      passwordRefused = !AskPasswordIfEncrypted();
+      if (!passwordRefused && !stopRequested_) {
+        engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
+        finished = true;
+      }
     }
   } catch (...) {
     // Any error of the run is silent; a joined temporary file stays for a retry.
   }
   ZipArchiver1.Close();
   running_ = false;
+  if (stopRequested_) {
+    RunResult = ecCancelled;
+  } else if (passwordRefused || RunFailed) {
+    RunResult = ecPassword;
+  } else if (!finished) {
+    RunResult = ecDamaged;
+  } else {
+    RunResult = FailedFiles > 0 ? ecSomeFilesFailed : ecInstalled;
+  }
   // The pages change only now that the run has returned: the Finish page
   // means every file was handled, and no second run can start inside this one.
-  if (!finished || RunFailed) {
+  if (*RunResult != ecInstalled && *RunResult != ecSomeFilesFailed) {
     ReturnToDestination();
     return;
   }
@@ -238,9 +299,11 @@ void TDlgMainController::ReturnToDestination() {
   view_.SetVisible(Control::btnNext, true);
 }
 
-void TDlgMainController::ZipArchiver1OverallProgress(double progress, bool& /*cancel*/) {
-  view_.SetProgress(RoundHalfEven(progress));
+void TDlgMainController::ZipArchiver1OverallProgress(double progress, bool& cancel) {
+  // The password's trial decodes one entry: the bar is not the run's then.
+  if (!checkingPassword_) view_.SetProgress(RoundHalfEven(progress));
   view_.ProcessMessages();
+  if (stopRequested_) cancel = true;
 }
 
 void TDlgMainController::ZipArchiver1Password(std::string& /*newPassword*/, bool& skipFile) {

@@ -3,11 +3,15 @@
 // archive component ZipArchiver1; nothing here touches a window directly.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "wizard/shared_state.h"
 #include "engine/component/zip_archiver.h"
+#include "wizard/exit_codes.h"
+#include "wizard/install_log.h"
+#include "wizard/shared_state.h"
 #include "wizard/view.h"
 
 namespace tolmera::wizard {
@@ -61,10 +65,23 @@ class TDlgMainController {
   // The end of the application: a joined temporary file is not left behind.
   void ApplicationEnds();
 
+  // Ends the run at its next progress event (the file being written is
+  // removed) and keeps a later run from starting. Safe from any thread: the
+  // end of the session and Ctrl+Break ask for it from outside the run.
+  void RequestStop() { stopRequested_ = true; }
+  bool StopRequested() const { return stopRequested_; }
+
   engine::TZipArchiver ZipArchiver1{u"ZipArchiver1"};
   bool RunFailed = false;
   // Files of the current run that could not be created.
   int FailedFiles = 0;
+  // How the last run ended: ecInstalled or ecSomeFilesFailed after a whole
+  // run, ecPassword when no password or a wrong one was given (nothing is
+  // written then), ecDamaged when the archive could not be read, ecCancelled
+  // when it was stopped. Empty before the first run.
+  std::optional<TSetupExitCode> RunResult;
+  // Where each entry's outcome goes (/LOG); null for none. Not owned.
+  TInstallLog* Log = nullptr;
 
  private:
   void OnClick(Control control);
@@ -74,9 +91,14 @@ class TDlgMainController {
   bool DestinationCanWork();
   // Removes the temporary file this copy joined, once.
   void RemoveOwnTemporaryFile();
-  // Asks for the password when an entry of the open archive is encrypted;
-  // false when the user cancels.
+  // Asks for the password when an entry of the open archive is encrypted and
+  // tries it on the smallest such entry, so that a wrong one is said before
+  // anything is written. False when none was given or it is wrong.
   bool AskPasswordIfEncrypted();
+  // Decodes encrypted entry `index` into nothing: true when the password opens it.
+  bool PasswordOpens(int32_t index);
+  // An entry's outcome for the log, at its ppEnd (before a stop is asked for).
+  void LogEntryEnd(const std::u16string& name);
   void ShowArchiveTitleInLabels();
 
   WizardView& view_;
@@ -85,6 +107,8 @@ class TDlgMainController {
   // Cancel is answered meanwhile.
   bool running_ = false;
   bool temporaryFileRemoved_ = false;
+  bool checkingPassword_ = false;
+  std::atomic<bool> stopRequested_ = false;
 };
 
 }  // namespace tolmera::wizard

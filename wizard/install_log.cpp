@@ -29,6 +29,7 @@ void TInstallLog::Line(std::u16string_view text) {
 }
 
 void TInstallLog::Start(std::u16string_view installer, std::u16string_view destination, std::u16string_view time) {
+  destination_ = destination;
   Line(u"Installer: " + OneLine(installer));
   Line(u"Destination: " + OneLine(destination));
   Line(u"Started: " + OneLine(time));

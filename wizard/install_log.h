@@ -35,6 +35,8 @@ class TInstallLog {
   void Note(std::u16string_view text);
   void Finish(std::u16string_view time, int exitCode);
 
+  // The destination the header names.
+  const std::u16string& Destination() const { return destination_; }
   int Installed() const { return installed_; }
   int Failed() const { return failed_; }
   int Skipped() const { return skipped_; }
@@ -43,6 +45,7 @@ class TInstallLog {
   void Line(std::u16string_view text);
 
   platform::Stream& out_;
+  std::u16string destination_;
   int installed_ = 0;
   int failed_ = 0;
   int skipped_ = 0;

@@ -210,6 +210,7 @@ class TZFBaseArchiver : private TZFVolumeSource {
   // --- Run state of an extraction (used by the extraction pipeline) ---
   bool CancelFlag = false;     // a cancel request; False at the start of each run
   bool SkipFlag = false;       // the current entry was skipped at the password request
+  bool KeptFlag = false;       // the current entry's existing file was kept by the overwrite rules
   int32_t FilesTotal = 0;      // entries marked for the run
   int32_t FilesDone = 0;       // entries whose processing returned normally
   int64_t BytesDone = 0;       // progress within the current entry

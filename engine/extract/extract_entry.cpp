@@ -201,6 +201,7 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   TZFDirManager* manager = archiver.DirManager();
   if (manager == nullptr) archiver.RaiseError(native::kArchiveNotOpen);
   if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
+  archiver.SkipFlag = archiver.KeptFlag = false;
   EntryFacts entry;
   {
     const TDirItem& item = manager->Catalogue.ItemAt(index);
@@ -233,7 +234,10 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
 
   std::u16string destination = base + name;
   bool exists = false;
-  if (!MayWrite(archiver, name, destination, entry.stamp, exists)) return;
+  if (!MayWrite(archiver, name, destination, entry.stamp, exists)) {
+    archiver.KeptFlag = true;
+    return;
+  }
   WriteEntryFile(archiver, index, destination, exists, attributes, entry.stamp, assumedFolder, memo, extents);
 }
 

@@ -49,12 +49,12 @@ bool IsDirectoryEntry(const TDirItem& item);
 // entries (attribute 0x10, or a stored name that is empty or ends in "/")
 // end after their folders are made.
 //
-// Skipped without an error: an existing read-only file with
-// Options.ReplaceReadOnly false; an existing file the overwrite mode keeps
-// (omNever; omPrompt answered False; omIfNewer / omIfOlder when the entry is
-// not newer / older than the file, by MS-DOS local stamps compared unsigned,
-// date then time; a file whose time cannot be read counts as older than any
-// entry).
+// Skipped without an error, with KeptFlag set until the next entry: an
+// existing read-only file with Options.ReplaceReadOnly false; an existing
+// file the overwrite mode keeps (omNever; omPrompt answered False;
+// omIfNewer / omIfOlder when the entry is not newer / older than the file, by
+// MS-DOS local stamps compared unsigned, date then time; a file whose time
+// cannot be read counts as older than any entry).
 //
 // Raises EZFException: 19 (refused name; a folder on the way that exists
 // and leads, through a link, junction or reparse point, outside the base

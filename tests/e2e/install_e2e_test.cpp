@@ -185,14 +185,8 @@ INSTANTIATE_TEST_SUITE_P(OneFileAndSplit, PasswordE2E, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Split" : "OneFile"; });
 
 TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) {
-  const Entries entries = {{.name = "a.txt", .data = test::Bytes("a")},
-                           {.name = "busy.dll", .data = test::Bytes("new busy")},
-                           {.name = "z.txt", .data = test::Bytes("z")}};
-  std::filesystem::create_directories(dest_);
-  std::ofstream(dest_ / "busy.dll", std::ios::binary) << "in use";
-  // Another program holds the file open and shares it with nobody.
-  const HANDLE busy =
-      CreateFileW((dest_ / "busy.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE busy = nullptr;
+  const Entries entries = WithBusyFile(busy);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
 
   WizardProcess wizard(Build(entries));
@@ -208,9 +202,7 @@ TEST_F(InstallE2E, FileThatCannotBeWrittenShowsTheFailureBoxAndTheRestInstalls) 
   ASSERT_TRUE(RunReachesFinish(window)) << "the run did not go on to its end";
   EXPECT_EQ(ControlText(window, ids::Label41), L"Установка завершена с ошибками: не удалось создать файлов: 1.");
   CloseHandle(busy);
-  EXPECT_EQ(Installed("a.txt"), test::Bytes("a"));
-  EXPECT_EQ(Installed("z.txt"), test::Bytes("z"));
-  EXPECT_EQ(Installed("busy.dll"), test::Bytes("in use")) << "the busy file keeps its bytes";
+  ExpectAllButTheBusyFile();
   Finish(wizard, window, L"failure");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,25 @@ class InstallE2E : public ::testing::Test {
     Screenshot(window, shot + L"-5-finish.png");
     ClickControl(window, ids::btnDone);
     EXPECT_TRUE(wizard.WaitForExit(10000)) << "the program did not end after Done";
+  }
+
+  // The three-entry installation whose middle file, "busy.dll", already
+  // lies in the destination, held open by another program that shares it
+  // with nobody; close the handle returned when done.
+  Entries WithBusyFile(HANDLE& busy) const {
+    std::filesystem::create_directories(dest_);
+    std::ofstream(dest_ / "busy.dll", std::ios::binary) << "in use";
+    busy = CreateFileW((dest_ / "busy.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    return {{.name = "a.txt", .data = test::Bytes("a")},
+            {.name = "busy.dll", .data = test::Bytes("new busy")},
+            {.name = "z.txt", .data = test::Bytes("z")}};
+  }
+  // After a run over WithBusyFile's entries: all but the busy file installed.
+  void ExpectAllButTheBusyFile() const {
+    EXPECT_EQ(Installed("a.txt"), test::Bytes("a"));
+    EXPECT_EQ(Installed("z.txt"), test::Bytes("z"));
+    EXPECT_EQ(Installed("busy.dll"), test::Bytes("in use")) << "the busy file keeps its bytes";
   }
 
   std::vector<uint8_t> Installed(const std::string& name) const { return ReadFileBytes(dest_ / name); }

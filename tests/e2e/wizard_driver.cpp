@@ -67,10 +67,10 @@ HWND Poll(DWORD timeoutMs, Probe probe) {
 
 }  // namespace
 
-WizardProcess::WizardProcess(const std::wstring& exePath) {
+WizardProcess::WizardProcess(const std::wstring& exePath, const std::wstring& arguments) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  std::wstring commandLine = L"\"" + exePath + L"\"";
+  std::wstring commandLine = L"\"" + exePath + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   const std::wstring folder = exePath.substr(0, exePath.find_last_of(L'\\'));
   if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                       &startup, &info_)) {
@@ -93,6 +93,23 @@ HWND WizardProcess::WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) c
 
 HWND WizardProcess::FindWindowOfClass(const wchar_t* windowClass) const {
   return FindTopLevel({Id(), windowClass, false, nullptr, nullptr});
+}
+
+std::vector<HWND> WizardProcess::TopLevelWindows() const {
+  struct Owned {
+    DWORD processId;
+    std::vector<HWND> windows;
+  } owned{Id(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Owned*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search->processId) search->windows.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&owned));
+  return owned.windows;
 }
 
 HWND WizardProcess::WaitForMessageBox(const std::wstring& text, DWORD timeoutMs) const {

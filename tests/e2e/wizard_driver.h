@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tolmera::testing {
 
 // A started program and its windows. The destructor ends it if it still runs.
 class WizardProcess {
  public:
-  // Starts `exePath` in its own folder. Throws std::runtime_error on failure.
-  explicit WizardProcess(const std::wstring& exePath);
+  // Starts `exePath` in its own folder, `arguments` after its quoted name on
+  // the command line. Throws std::runtime_error on failure.
+  explicit WizardProcess(const std::wstring& exePath, const std::wstring& arguments = L"");
   ~WizardProcess();
   WizardProcess(const WizardProcess&) = delete;
   WizardProcess& operator=(const WizardProcess&) = delete;
@@ -24,6 +26,8 @@ class WizardProcess {
   HWND WaitForWindow(const wchar_t* windowClass, DWORD timeoutMs) const;
   // Any top-level window of that class, visible or not.
   HWND FindWindowOfClass(const wchar_t* windowClass) const;
+  // Every top-level window of the process, visible or not.
+  std::vector<HWND> TopLevelWindows() const;
   // A visible message box (class #32770) of the process whose text contains `text`.
   HWND WaitForMessageBox(const std::wstring& text, DWORD timeoutMs) const;
 

@@ -153,6 +153,12 @@ LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_QUERYENDSESSION:
+      if (OnSessionEnd) OnSessionEnd();
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && OnSessionEnd) OnSessionEnd();
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class TDlgMain final : public WizardView {
 
   HWND Handle() const { return window_; }
   void Show();
+
+  // The session is ending (WM_QUERYENDSESSION, or WM_ENDSESSION without it).
+  std::function<void()> OnSessionEnd;
 
   // WizardView. OnClick fires for the buttons, the radio buttons and the
   // check box; OnTimer from the message loop while Timer1 is enabled.

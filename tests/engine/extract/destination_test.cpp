@@ -89,6 +89,7 @@ TEST_P(OverwriteCases, ReplaceOrKeep) {
   trace.Attach(zip, {"overwrite"});  // leaves Confirm False
   ExtractAll();
   EXPECT_EQ(Destination("a.txt"), Bytes(c.replaced ? "new" : "old"));
+  EXPECT_EQ(zip.KeptFlag, !c.replaced) << "the run tells a kept file from a written one";
   EXPECT_EQ(trace.lines.size(), c.mode == omPrompt ? 1u : 0u);
 }
 
