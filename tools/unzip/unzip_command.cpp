@@ -90,7 +90,7 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   ExitStatus status = maskStatus;
   if (listing) {
     WriteListing(zip.DirManager()->Catalogue, selection.indices, options.command == Command::ListVerbose,
-                 [&](std::u16string_view piece) { console.Out(std::u16string(piece)); });
+                 [&](std::u16string_view piece) { console.Out(piece); });
   } else {
     status = std::max(status, RunEntries(zip, selection, options, prompts, console, archive->DisplayName()));
   }

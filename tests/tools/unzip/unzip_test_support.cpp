@@ -17,7 +17,7 @@ namespace tolmera::unzip::tool_test {
 
 namespace fs = std::filesystem;
 
-void ScriptedConsole::Out(const std::u16string& text) { out += platform::Utf16ToUtf8(text); }
+void ScriptedConsole::Out(std::u16string_view text) { out += platform::Utf16ToUtf8(text); }
 void ScriptedConsole::Err(const std::u16string& text) { err += platform::Utf16ToUtf8(text); }
 
 bool ScriptedConsole::ReadLine(std::u16string& line, bool echo) {

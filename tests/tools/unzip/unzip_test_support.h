@@ -25,7 +25,7 @@ class ScriptedConsole : public ToolConsole {
  public:
   explicit ScriptedConsole(bool interactive = false, std::vector<std::string> input = {})
       : interactive_(interactive), input_(std::move(input)) {}
-  void Out(const std::u16string& text) override;
+  void Out(std::u16string_view text) override;
   void Err(const std::u16string& text) override;
   bool IsInteractive() override { return interactive_; }
   bool ReadLine(std::u16string& line, bool echo) override;
