@@ -1,10 +1,12 @@
 #include "engine/extract/processing_run.h"
 
 #include <mutex>
+#include <new>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/catalogue/name_parts.h"
 #include "engine/component/run_lock.h"
+#include "engine/errors/native_error.h"
 #include "platform/file_metadata.h"
 
 namespace tolmera::engine {
@@ -69,7 +71,11 @@ void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, 
     do {
       answer = fxaIgnore;
       try {
-        stop = Attempt(archiver, operation, action, i, name) == AttemptEnd::kStopRun;
+        try {
+          stop = Attempt(archiver, operation, action, i, name) == AttemptEnd::kStopRun;
+        } catch (const std::bad_alloc&) {
+          archiver.RaiseError(native::kArchiveDamaged);  // the entry fails; the run goes on
+        }
       } catch (const EZFException& error) {
         archiver.NotifyProcessFileFailure(name, operation, error.NativeError, error.ErrorCode, error.Message(),
                                           answer);
