@@ -10,6 +10,7 @@
 
 #include "engine/extract/extract_entries.h"
 #include "tests/engine/extract/extract_test_support.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,22 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using ::tolmera::testing::FilesUnder;
 using ::tolmera::testing::ReadFileBytes;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Relative file names under `root`, sorted.
-std::vector<std::string> FilesUnder(const fs::path& root) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    if (item.is_regular_file()) names.push_back(item.path().lexically_relative(root).generic_string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }

@@ -116,20 +116,6 @@ std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
   return entries;
 }
 
-std::map<std::string, std::optional<std::vector<uint8_t>>> TreeOf(const fs::path& root) {
-  std::map<std::string, std::optional<std::vector<uint8_t>>> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::u8string relative = entry.path().lexically_relative(root).generic_u8string();
-    const std::string key(relative.begin(), relative.end());
-    if (entry.is_directory()) {
-      tree[key] = std::nullopt;
-    } else {
-      tree[key] = ::tolmera::testing::ReadFileBytes(entry.path());
-    }
-  }
-  return tree;
-}
-
 void WriteSampleFiles(const fs::path& folder) {
   fs::create_directories(folder / "dir" / "sub");
   const auto write = [&](const char* name, const std::string& bytes) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_tree.h"
 #include "tests/support/zip_writer.h"
 #include "tools/unzip/tool_console.h"
 
@@ -82,9 +83,7 @@ std::optional<std::vector<ListedEntry>> PythonListing(const std::filesystem::pat
 std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
                                           const std::vector<ListedEntry>& reference);
 
-// Every file (with its bytes) and folder (with no value) under `root`, by
-// relative UTF-8 path with "/".
-std::map<std::string, std::optional<std::vector<uint8_t>>> TreeOf(const std::filesystem::path& root);
+using tolmera::testing::TreeOf;
 
 // Files of the peer-tool recipes: text.txt, dir/binary.bin (with ZIP
 // signatures inside), two empty files (one in dir/sub) and stored.txt.
