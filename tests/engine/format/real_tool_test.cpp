@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/format/entry_description.h"
+#include "tests/support/peer_samples.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 #include "engine/format/records.h"
@@ -161,11 +162,7 @@ TEST(RealToolArchiveTest, OurRecordsListWhatPythonLists) {
   for (const auto& fixture : fixtures) {
     SCOPED_TRACE(fixture.name);
     tolmera::testing::TempDir folder;
-    folder.Write("text.txt", Repeated("line of text\n", 300));
-    folder.Write("dir/binary.bin", Repeated(std::string("\x00\x01\xfe\xff", 4), 257));
-    folder.Write("dir/sub/empty.txt", {});
-    folder.Write("empty.txt", {});
-    folder.Write("stored.txt", test::Bytes("kept as it is"));
+    tolmera::testing::WritePeerSampleFiles(folder.native());
     ASSERT_TRUE(RunShell("cd " + Quoted(folder) + " && " + fixture.recipe)) << fixture.recipe;
     const auto expected = PythonListing(Quoted(folder, "out.zip"));
     ASSERT_FALSE(expected.empty());

@@ -116,21 +116,6 @@ std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
   return entries;
 }
 
-void WriteSampleFiles(const fs::path& folder) {
-  fs::create_directories(folder / "dir" / "sub");
-  const auto write = [&](const char* name, const std::string& bytes) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
-  };
-  std::string text, binary;
-  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + " of the text\n";
-  for (int i = 0; i < 300; ++i) binary += std::string("\x00\x01\xfe\xffPK\x03\x04", 8) + static_cast<char>(i * 7);
-  write("text.txt", text);
-  write("dir/binary.bin", binary);
-  write("dir/sub/empty.txt", "");
-  write("empty.txt", "");
-  write("stored.txt", "kept as it is");
-}
-
 const std::vector<PeerArchive>& PeerArchives() {
   static const std::vector<PeerArchive> archives = {
       {"Info-ZIP: deflated and stored, folders, empty files", "zip",

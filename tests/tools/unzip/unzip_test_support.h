@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/file_tree.h"
+#include "tests/support/peer_samples.h"
 #include "tests/support/zip_writer.h"
 #include "tools/unzip/tool_console.h"
 
@@ -85,9 +86,8 @@ std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
 
 using tolmera::testing::TreeOf;
 
-// Files of the peer-tool recipes: text.txt, dir/binary.bin (with ZIP
-// signatures inside), two empty files (one in dir/sub) and stored.txt.
-void WriteSampleFiles(const std::filesystem::path& folder);
+// Files of the peer-tool recipes.
+inline void WriteSampleFiles(const std::filesystem::path& folder) { testing::WritePeerSampleFiles(folder); }
 
 // An archive made by another tool from the sample files.
 struct PeerArchive {
