@@ -56,6 +56,18 @@ class DestinationTest : public ExtractTest {
   void ExpectNoSpareFiles() const {
     for (const std::string& name : FilesInDestination()) EXPECT_EQ(name.find(".~tz"), std::string::npos) << name;
   }
+  // With the folder "out" of the destination leading to `elsewhere` and "in"
+  // to the destination's own folder "real": the entries under "out" fail
+  // with native 19 and nothing lands elsewhere; the one under "in" is written.
+  void ExpectOnlyTheLinkLeadingOutsideRefused(const testing::TempDir& elsewhere) {
+    Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
+                      StoredEntry("in/c.txt", Bytes("c"))}});
+    trace.Attach(zip, {"failure"});
+    ExtractAll();
+    EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
+    EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a link that stays inside the destination is a folder like any";
+  }
   EventTrace trace;
 };
 
@@ -460,13 +472,7 @@ TEST_F(DestinationTest, FolderOnTheWayLeadingOutsideIsNative19) {
   std::filesystem::create_directories(out.native() / "real");
   std::filesystem::create_directory_symlink(elsewhere.native(), out.native() / "out");
   std::filesystem::create_directory_symlink(out.native() / "real", out.native() / "in");
-  Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
-                    StoredEntry("in/c.txt", Bytes("c"))}});
-  trace.Attach(zip, {"failure"});
-  ExtractAll();
-  EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
-  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
-  EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a link that stays inside the destination is a folder like any";
+  ExpectOnlyTheLinkLeadingOutsideRefused(elsewhere);
 }
 #else
 // Makes `link` a junction (a mount-point reparse point) to `target`; false
@@ -507,13 +513,7 @@ TEST_F(DestinationTest, JunctionOnTheWayLeadingOutsideIsNative19) {
       !MakeJunction(out.native() / "in", out.native() / "real")) {
     GTEST_SKIP() << "the system makes no junctions";
   }
-  Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
-                    StoredEntry("in/c.txt", Bytes("c"))}});
-  trace.Attach(zip, {"failure"});
-  ExtractAll();
-  EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
-  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
-  EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a junction that stays inside the destination is a folder like any";
+  ExpectOnlyTheLinkLeadingOutsideRefused(elsewhere);
   // The junctions go, not what they lead to.
   RemoveDirectoryW((out.native() / "out").c_str());
   RemoveDirectoryW((out.native() / "in").c_str());
