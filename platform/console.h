@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolmera::platform {
 
-void WriteStdout(const std::u16string& text);
-void WriteStderr(const std::u16string& text);
+void WriteStdout(std::u16string_view text);
+void WriteStderr(std::u16string_view text);
 
 // True when standard input and standard error are both a terminal (a user
 // can be asked questions).

@@ -99,8 +99,9 @@ struct TDirItem {
   TDirItemUpdateSlot Update;   // update path
 };
 
-// The entry's sizes, local-header offset and start disk, each from the header
-// field or, when that holds its all-ones marker, from the Zip64 field.
+// The entry's sizes, local-header offset and start disk (the volume that
+// holds its local header), each from the header field or, when that holds its
+// all-ones marker, from the Zip64 field (0 when the ZIP64 block has none).
 uint64_t EntryCompressedSize(const TDirItem& item);
 uint64_t EntryUncompressedSize(const TDirItem& item);
 uint64_t EntryHeaderOffset(const TDirItem& item);

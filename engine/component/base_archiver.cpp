@@ -3,6 +3,8 @@
 // catalogue manager in catalogue_link.cpp.
 #include "engine/component/base_archiver.h"
 
+#include <new>
+
 #include "engine/catalogue/dir_manager.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -148,17 +150,24 @@ void TZFBaseArchiver::OpenExistingArchive() {
   spanningMode_ = smNone;
   VolumeInfo.Reset();
   lastVolumeName_ = FileName;
-  if (TreatAsSingleVolume) {
-    OpenArchiveStream(FileName, 0);
-  } else {
-    SettleVolumeSet();
-  }
-  CreateDirManager(false);
-  if (!ProbeCatalogue()) {
+  // Memory running out while the catalogue is read (however many entries
+  // the archive holds) refuses the archive like damage does.
+  try {
+    if (TreatAsSingleVolume) {
+      OpenArchiveStream(FileName, 0);
+    } else {
+      SettleVolumeSet();
+    }
+    CreateDirManager(false);
+    if (!ProbeCatalogue()) {
+      ReleaseArchive();
+      RaiseError(native::kArchiveDamaged);
+    }
+    LoadCatalogue();
+  } catch (const std::bad_alloc&) {
     ReleaseArchive();
     RaiseError(native::kArchiveDamaged);
   }
-  LoadCatalogue();
 }
 
 void TZFBaseArchiver::Close() {

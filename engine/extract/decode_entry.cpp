@@ -328,7 +328,7 @@ void DecodeEntry(TZFBaseArchiver& archiver, int32_t index, platform::Stream& out
   if (index < 0 || index >= manager->Catalogue.Count()) archiver.RaiseError(native::kStreamIndex);
   // A copy: event handlers may change the catalogue while the entry decodes.
   const TDirItem item = manager->Catalogue.ItemAt(index);
-  archiver.SwitchVolume(EntryStartVolume(item, *manager));
+  archiver.SwitchVolume(static_cast<int32_t>(EntryStartDisk(item)));
   platform::Stream& archive = *archiver.ArchiveFile();
   archive.Seek(static_cast<int64_t>(EntryHeaderOffset(item)), platform::SeekOrigin::Begin);
 

@@ -4,14 +4,8 @@
 #include <numeric>
 
 #include "engine/catalogue/dir_manager.h"
-#include "engine/format/zip_constants.h"
 
 namespace tolmera::engine {
-
-int32_t EntryStartVolume(const TDirItem& item, const TZFDirManager& manager) {
-  if (item.CentralHeader.StartDisk != kZip64Marker16) return item.CentralHeader.StartDisk;
-  return manager.HasZip64 ? static_cast<int32_t>(item.Zip64StartDisk) : 0;
-}
 
 TZFEntryExtents::TZFEntryExtents(const TZFDirManager& manager) {
   const TZFDirArray& catalogue = manager.Catalogue;
@@ -23,7 +17,7 @@ TZFEntryExtents::TZFEntryExtents(const TZFDirManager& manager) {
   std::vector<Start> starts(count);
   for (size_t i = 0; i < count; ++i) {
     const TDirItem& item = catalogue.ItemAt(static_cast<int32_t>(i));
-    starts[i] = {EntryStartVolume(item, manager), EntryHeaderOffset(item)};
+    starts[i] = {static_cast<int32_t>(EntryStartDisk(item)), EntryHeaderOffset(item)};
   }
   std::vector<int32_t> order(count);
   std::iota(order.begin(), order.end(), 0);

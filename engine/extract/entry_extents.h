@@ -19,10 +19,6 @@ namespace tolmera::engine {
 
 class TZFDirManager;
 
-// The volume that holds the entry's local header: its start disk, where
-// 0xFFFF means the ZIP64 value when the archive has a ZIP64 locator, else 0.
-int32_t EntryStartVolume(const TDirItem& item, const TZFDirManager& manager);
-
 class TZFEntryExtents {
  public:
   // No entry bounded: an empty catalogue, or a decoder used on its own.

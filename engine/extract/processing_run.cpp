@@ -1,10 +1,12 @@
 #include "engine/extract/processing_run.h"
 
 #include <mutex>
+#include <new>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/catalogue/name_parts.h"
 #include "engine/component/run_lock.h"
+#include "engine/errors/native_error.h"
 #include "platform/file_metadata.h"
 
 namespace tolmera::engine {
@@ -25,6 +27,15 @@ int32_t CountMarked(const TZFDirArray& catalogue) {
 
 enum class AttemptEnd { kDone, kSkipped, kStopRun };
 
+// Runs `notify(cancel)` with the component's cancel flag: a handler may set
+// it, but a cancel made before the handler ran stays.
+template <class Notify>
+void NotifyKeepingCancel(TZFBaseArchiver& archiver, const Notify& notify) {
+  const bool cancelled = archiver.CancelFlag;
+  notify(archiver.CancelFlag);
+  archiver.CancelFlag = archiver.CancelFlag || cancelled;
+}
+
 // One attempt at one entry, from confirm-process to FilesDone.
 AttemptEnd Attempt(TZFBaseArchiver& archiver, TZFProcessOperation operation, const TZFEntryAction& action,
                    int32_t index, const std::u16string& name) {
@@ -37,9 +48,8 @@ AttemptEnd Attempt(TZFBaseArchiver& archiver, TZFProcessOperation operation, con
   archiver.NotifyFileProgress(name, 0.0, operation, ppStart, archiver.CancelFlag);
   if (archiver.CancelFlag) return AttemptEnd::kStopRun;
   action(index, name, base);
-  const bool cancelled = archiver.CancelFlag;
-  archiver.NotifyFileProgress(name, 100.0, operation, ppEnd, archiver.CancelFlag);
-  archiver.CancelFlag = archiver.CancelFlag || cancelled;
+  NotifyKeepingCancel(archiver,
+                      [&](bool& cancel) { archiver.NotifyFileProgress(name, 100.0, operation, ppEnd, cancel); });
   if (archiver.CancelFlag) return AttemptEnd::kStopRun;
   ++archiver.FilesDone;
   return AttemptEnd::kDone;
@@ -69,7 +79,11 @@ void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, 
     do {
       answer = fxaIgnore;
       try {
-        stop = Attempt(archiver, operation, action, i, name) == AttemptEnd::kStopRun;
+        try {
+          stop = Attempt(archiver, operation, action, i, name) == AttemptEnd::kStopRun;
+        } catch (const std::bad_alloc&) {
+          archiver.RaiseError(native::kArchiveDamaged);  // the entry fails; the run goes on
+        }
       } catch (const EZFException& error) {
         archiver.NotifyProcessFileFailure(name, operation, error.NativeError, error.ErrorCode, error.Message(),
                                           answer);
@@ -78,9 +92,7 @@ void RunMarkedEntries(TZFBaseArchiver& archiver, TZFProcessOperation operation, 
     if (stop || answer == fxaAbort || archiver.CancelFlag) break;
   }
 
-  const bool cancelled = archiver.CancelFlag;
-  archiver.NotifyOverallProgress(100.0, operation, ppEnd, archiver.CancelFlag);
-  archiver.CancelFlag = archiver.CancelFlag || cancelled;
+  NotifyKeepingCancel(archiver, [&](bool& cancel) { archiver.NotifyOverallProgress(100.0, operation, ppEnd, cancel); });
 }
 
 }  // namespace tolmera::engine

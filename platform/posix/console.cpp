@@ -23,13 +23,13 @@ void RestoreTerminalAndRaise(int signalNumber) {
 
 }  // namespace
 
-void WriteStdout(const std::u16string& text) {
+void WriteStdout(std::u16string_view text) {
   const std::string bytes = Utf16ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
 
-void WriteStderr(const std::u16string& text) {
+void WriteStderr(std::u16string_view text) {
   const std::string bytes = Utf16ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }

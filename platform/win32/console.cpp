@@ -8,13 +8,13 @@
 namespace tolmera::platform {
 
 namespace {
-void WriteTo(DWORD which, const std::u16string& text) {
+void WriteTo(DWORD which, std::u16string_view text) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
   DWORD mode = 0;
   DWORD written = 0;
   if (GetConsoleMode(handle, &mode)) {
-    WriteConsoleW(handle, win32::Wide(text), static_cast<DWORD>(text.size()), &written, nullptr);
+    WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.data()), static_cast<DWORD>(text.size()), &written, nullptr);
   } else {
     const std::string bytes = Utf16ToUtf8(text);
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -64,8 +64,8 @@ bool ReadByteLine(HANDLE input, std::u16string& line) {
 }
 }  // namespace
 
-void WriteStdout(const std::u16string& text) { WriteTo(STD_OUTPUT_HANDLE, text); }
-void WriteStderr(const std::u16string& text) { WriteTo(STD_ERROR_HANDLE, text); }
+void WriteStdout(std::u16string_view text) { WriteTo(STD_OUTPUT_HANDLE, text); }
+void WriteStderr(std::u16string_view text) { WriteTo(STD_ERROR_HANDLE, text); }
 bool IsInteractive() { return IsConsole(STD_INPUT_HANDLE) && IsConsole(STD_ERROR_HANDLE); }
 
 bool ReadStdinLine(std::u16string& line, bool echo) {

@@ -24,6 +24,9 @@ inline std::optional<std::string> RunShell(const std::string& command) {
 #endif
 }
 
+// `path` in single quotes, for a shell command line.
+inline std::string ShellQuoted(const std::string& path) { return "'" + path + "'"; }
+
 inline bool HaveTool(const std::string& name) {
   return RunShell("command -v '" + name + "' >/dev/null 2>&1").has_value();
 }

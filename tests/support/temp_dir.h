@@ -49,7 +49,9 @@ class TempDir {
     return platform::FromNativePath(std::string(utf8.begin(), utf8.end()));
   }
 
+  // Writes `name` (subfolders made as needed).
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::create_directories((path_ / name).parent_path());
     std::ofstream out(path_ / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }

@@ -25,9 +25,13 @@ EntrySelection SelectEntries(engine::TZFBaseArchiver& zip, const std::vector<std
                              const std::vector<std::u16string>& exclusions) {
   const auto count = static_cast<size_t>(zip.DirManager()->Catalogue.Count());
   EntrySelection selection;
-  std::vector<bool> chosen(count, false);
-  if (masks.empty()) {
-    MarkHits(zip, kEveryEntryMask, chosen);
+  // Without masks every entry is chosen (kEveryEntryMask finds them all):
+  // no search needed.
+  std::vector<bool> chosen(count, masks.empty());
+  if (masks.empty() && exclusions.empty()) {
+    selection.indices.resize(count);
+    for (size_t i = 0; i < count; ++i) selection.indices[i] = static_cast<int32_t>(i);
+    return selection;
   }
   for (const auto& mask : masks) {
     if (!MarkHits(zip, mask, chosen)) selection.unmatchedMasks.push_back(mask);

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -96,19 +95,18 @@ class Cells {
 // width of their widest cell, at least their minimum. No row is kept (the
 // listing of a million entries needs no more memory than one): the rows
 // are made once for the widths, when they must be measured, and once for
-// the text.
+// the text, which goes out in pieces of about kPiece units.
 class Table {
  public:
-  // Fills the cells of row i.
-  using RowMaker = std::function<void(size_t row, Cells& cells, std::u16string_view& name)>;
+  explicit Table(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
-  Table(std::vector<Column> columns, size_t rows, RowMaker makeRow)
-      : columns_(std::move(columns)), rows_(rows), makeRow_(std::move(makeRow)) {}
-
-  // Titles, a rule, the rows, a rule over the totals, and `totals`, in
-  // pieces of whole lines. Without `measureRows` the rows are taken to be no
-  // wider than the minimums, titles and totals (made once only then).
-  void Write(const Cells& totals, std::u16string_view totalName, bool measureRows, const ListingOutput& out) const {
+  // Titles, a rule, `rows` rows, a rule over the totals, and `totals`, in
+  // pieces of whole lines. `makeRow(row, cells, name)` fills the cells of a
+  // row. Without `measureRows` the rows are taken to be no wider than the
+  // minimums, titles and totals (made once only then).
+  template <typename RowMaker>
+  void Write(size_t rows, const RowMaker& makeRow, const Cells& totals, std::u16string_view totalName,
+             bool measureRows, const ListingOutput& out) const {
     std::vector<size_t> widths;
     for (size_t i = 0; i < columns_.size(); ++i) {
       widths.push_back(std::max({columns_[i].minimumWidth, std::u16string_view(columns_[i].title).size(),
@@ -116,56 +114,77 @@ class Table {
     }
     Cells cells;
     std::u16string_view name;
-    for (size_t row = 0; measureRows && row < rows_; ++row) {
+    for (size_t row = 0; measureRows && row < rows; ++row) {
       cells.Clear();
-      makeRow_(row, cells, name);
+      makeRow(row, cells, name);
       for (size_t i = 0; i < columns_.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
     }
 
-    std::u16string text;
-    text.reserve(kPiece + 1024);
+    Lines lines(columns_, widths);
     Cells titles, rule, totalsRule;
     for (size_t i = 0; i < columns_.size(); ++i) {
       titles.Add(std::u16string(columns_[i].title));
       rule.Add(std::string(std::min(widths[i], Cells::kCellSize), '-'));
       totalsRule.Add(columns_[i].ruledAboveTotals ? rule[i] : "");
     }
-    Line(text, widths, titles, u"Name");
-    Line(text, widths, rule, u"----");
-    for (size_t row = 0; row < rows_; ++row) {
+    lines.Add(titles, u"Name");
+    lines.Add(rule, u"----");
+    for (size_t row = 0; row < rows; ++row) {
       cells.Clear();
-      makeRow_(row, cells, name);
-      Line(text, widths, cells, name);
-      if (text.size() >= kPiece) {
-        out(text);
-        text.clear();
-      }
+      makeRow(row, cells, name);
+      lines.Add(cells, name);
+      if (lines.Size() >= kPiece) lines.HandTo(out);
     }
-    Line(text, widths, totalsRule, u"-------");
-    Line(text, widths, totals, totalName);
-    out(text);
+    lines.Add(totalsRule, u"-------");
+    lines.Add(totals, totalName);
+    lines.HandTo(out);
   }
 
  private:
   static constexpr size_t kPiece = 64 * 1024;  // units handed out at a time
 
-  void Line(std::u16string& text, const std::vector<size_t>& widths, const Cells& cells,
-            std::u16string_view name) const {
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      const std::string_view cell = cells[i];
-      const size_t pad = widths[i] > cell.size() ? widths[i] - cell.size() : 0;
-      if (!columns_[i].alignLeft) text.append(pad, u' ');
-      text.append(cell.begin(), cell.end());
-      if (columns_[i].alignLeft) text.append(pad, u' ');
-      text.append(u"  ");
+  // The text of whole lines, written in place: one growth check per line.
+  class Lines {
+   public:
+    Lines(const std::vector<Column>& columns, const std::vector<size_t>& widths)
+        : columns_(columns), widths_(widths) {
+      for (const size_t width : widths) cellsWidth_ += width + 2;
+      text_.resize(kPiece + cellsWidth_ + 1024);
     }
-    text.append(name);
-    text.push_back(u'\n');
-  }
+
+    void Add(const Cells& cells, std::u16string_view name) {
+      const size_t needed = size_ + cellsWidth_ + name.size() + 1;
+      if (needed > text_.size()) text_.resize(needed + kPiece);
+      char16_t* at = text_.data() + size_;
+      for (size_t i = 0; i < columns_.size(); ++i) {
+        const std::string_view cell = cells[i];
+        const size_t pad = widths_[i] > cell.size() ? widths_[i] - cell.size() : 0;
+        const bool left = columns_[i].alignLeft;
+        if (!left) at = std::fill_n(at, pad, u' ');
+        at = std::copy(cell.begin(), cell.end(), at);
+        at = std::fill_n(at, (left ? pad : 0) + 2, u' ');
+      }
+      at = std::copy(name.begin(), name.end(), at);
+      *at++ = u'\n';
+      size_ = static_cast<size_t>(at - text_.data());
+    }
+
+    size_t Size() const { return size_; }
+
+    void HandTo(const ListingOutput& out) {
+      out(std::u16string_view(text_.data(), size_));
+      size_ = 0;
+    }
+
+   private:
+    const std::vector<Column>& columns_;
+    const std::vector<size_t>& widths_;
+    size_t cellsWidth_ = 0;  // every cell padded, and the gaps after them
+    std::u16string text_;    // the lines so far are its first size_ units
+    size_t size_ = 0;
+  };
 
   std::vector<Column> columns_;
-  size_t rows_;
-  RowMaker makeRow_;
 };
 
 // The decimal digits of `value` into `buffer`.
@@ -228,22 +247,22 @@ void WriteListing(const engine::TZFDirArray& catalogue, const std::vector<int32_
   char digits[24];
 
   if (!verbose) {
-    Table table({{u"Length", 9, false, true}, {u"Date", 10, true, false}, {u"Time", 5, true, false}}, indices.size(),
-                [&](size_t row, Cells& cells, std::u16string_view& name) {
-                  const auto& item = catalogue.ItemAt(indices[row]);
-                  cells.Add(Decimal(engine::EntryUncompressedSize(item), digits));
-                  AddDateTime(cells, item.CentralHeader.DosDate, item.CentralHeader.DosTime, false);
-                  name = item.EntryName;
-                });
+    const Table table({{u"Length", 9, false, true}, {u"Date", 10, true, false}, {u"Time", 5, true, false}});
+    const auto makeRow = [&](size_t row, Cells& cells, std::u16string_view& name) {
+      const auto& item = catalogue.ItemAt(indices[row]);
+      cells.Add(Decimal(engine::EntryUncompressedSize(item), digits));
+      AddDateTime(cells, item.CentralHeader.DosDate, item.CentralHeader.DosTime, false);
+      name = item.EntryName;
+    };
     Cells totals;
     totals.Add(Decimal(totalUnpacked, digits));
     totals.Add("");
     totals.Add("");
     // No length is longer than their total, and dates and times have one width.
-    return table.Write(totals, count, false, out);
+    return table.Write(indices.size(), makeRow, totals, count, false, out);
   }
 
-  Table table({{u"Length", 9, false, true},
+  const Table table({{u"Length", 9, false, true},
                {u"Method", 7, true, false},
                {u"Size", 9, false, true},
                {u"Cmpr", 4, false, true},
@@ -251,29 +270,29 @@ void WriteListing(const engine::TZFDirArray& catalogue, const std::vector<int32_
                {u"Time", 8, true, false},
                {u"CRC-32", 8, true, false},
                {u"Attr", 5, true, false},
-               {u"Crypt", 6, true, false}},
-              indices.size(), [&](size_t row, Cells& cells, std::u16string_view& name) {
-                const auto& item = catalogue.ItemAt(indices[row]);
-                const auto& header = item.CentralHeader;
-                const uint64_t unpacked = engine::EntryUncompressedSize(item);
-                const uint64_t packed = engine::EntryCompressedSize(item);
-                cells.Add(Decimal(unpacked, digits));
-                cells.Add(MethodName(item.WorkingMethod, header.Flags));
-                cells.Add(Decimal(packed, digits));
-                cells.Add(Ratio(packed, unpacked));
-                AddDateTime(cells, header.DosDate, header.DosTime, true);
-                cells.Add(Crc(header.Crc32));
-                cells.Add(Attributes(header.ExternalAttributes));
-                cells.Add(Encryption(item));
-                name = item.EntryName;
-              });
+               {u"Crypt", 6, true, false}});
+  const auto makeRow = [&](size_t row, Cells& cells, std::u16string_view& name) {
+    const auto& item = catalogue.ItemAt(indices[row]);
+    const auto& header = item.CentralHeader;
+    const uint64_t unpacked = engine::EntryUncompressedSize(item);
+    const uint64_t packed = engine::EntryCompressedSize(item);
+    cells.Add(Decimal(unpacked, digits));
+    cells.Add(MethodName(item.WorkingMethod, header.Flags));
+    cells.Add(Decimal(packed, digits));
+    cells.Add(Ratio(packed, unpacked));
+    AddDateTime(cells, header.DosDate, header.DosTime, true);
+    cells.Add(Crc(header.Crc32));
+    cells.Add(Attributes(header.ExternalAttributes));
+    cells.Add(Encryption(item));
+    name = item.EntryName;
+  };
   Cells totals;
   totals.Add(Decimal(totalUnpacked, digits));
   totals.Add("");
   totals.Add(Decimal(totalPacked, digits));
   totals.Add(Ratio(totalPacked, totalUnpacked));
   for (int i = 0; i < 5; ++i) totals.Add("");
-  table.Write(totals, count, true, out);
+  table.Write(indices.size(), makeRow, totals, count, true, out);
 }
 
 std::u16string FormatListing(const engine::TZFDirArray& catalogue, const std::vector<int32_t>& indices,

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tolmera::unzip {
 
 class ToolConsole {
  public:
   virtual ~ToolConsole() = default;
-  virtual void Out(const std::u16string& text) = 0;  // standard output
+  virtual void Out(std::u16string_view text) = 0;  // standard output
   virtual void Err(const std::u16string& text) = 0;  // standard error: errors, questions, progress
   // Someone can answer questions: standard input and standard error are a terminal.
   virtual bool IsInteractive() = 0;
@@ -25,7 +26,7 @@ class ToolConsole {
 // The process's own standard streams.
 class SystemConsole : public ToolConsole {
  public:
-  void Out(const std::u16string& text) override;
+  void Out(std::u16string_view text) override;
   void Err(const std::u16string& text) override;
   bool IsInteractive() override;
   bool ReadLine(std::u16string& line, bool echo) override;

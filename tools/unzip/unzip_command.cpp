@@ -6,6 +6,7 @@
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/zip_archiver.h"
 #include "engine/errors/ezf_exception.h"
+#include "engine/errors/native_error.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
@@ -23,8 +24,6 @@
 namespace tolmera::unzip {
 
 namespace {
-
-constexpr int32_t kNativeFileNotFound = 12;
 
 // The East Asian double-byte pages, which Windows uses as OEM and ANSI page
 // alike: an archive from such a system needs only -O.
@@ -77,7 +76,7 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
     archive.emplace(zip, options.archive);
   } catch (const engine::EZFException& error) {
     console.Problem(platform::DisplayPath(error.Message()));
-    return error.NativeError == kNativeFileNotFound ? kExitArchiveNotFound : kExitArchiveUnreadable;
+    return error.NativeError == engine::native::kArchiveNotFound ? kExitArchiveNotFound : kExitArchiveUnreadable;
   }
 
   const EntrySelection selection = SelectEntries(zip, options.masks, options.exclusions);
@@ -90,7 +89,7 @@ int RunOnArchive(const UnzipOptions& options, ToolConsole& console) {
   ExitStatus status = maskStatus;
   if (listing) {
     WriteListing(zip.DirManager()->Catalogue, selection.indices, options.command == Command::ListVerbose,
-                 [&](std::u16string_view piece) { console.Out(std::u16string(piece)); });
+                 [&](std::u16string_view piece) { console.Out(piece); });
   } else {
     status = std::max(status, RunEntries(zip, selection, options, prompts, console, archive->DisplayName()));
   }

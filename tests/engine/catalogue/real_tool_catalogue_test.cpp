@@ -15,6 +15,9 @@
 
 #include "platform/text.h"
 #include "tests/engine/catalogue/catalogue_test_support.h"
+#include "tests/support/peer_samples.h"
+#include "tests/support/shell.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolmera::engine {
 namespace {
@@ -23,47 +26,14 @@ namespace fs = std::filesystem;
 using testing::ExpectedEntry;
 using testing::RunShell;
 
-class ToolFolder {
- public:
-  ToolFolder() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() / ("tolmera-catalogue-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(++counter));
-    fs::create_directories(path_ / "dir" / "sub");
-    Write("text.txt", Repeated("line of text\n", 300));
-    Write("dir/binary.bin", Repeated(std::string("\x00\x01\xfe\xffPK\x03\x04", 8), 300));
-    Write("dir/sub/empty.txt", "");
-    Write("empty.txt", "");
-    Write("stored.txt", "kept as it is");
-  }
-  ~ToolFolder() { fs::remove_all(path_); }
-  std::string Quoted(const std::string& name = "") const {
-    // Appended piece by piece: GCC 12 warns falsely about "'" + string.
-    std::string quoted = "'";
-    quoted += (path_ / name).string();
-    quoted += '\'';
-    return quoted;
-  }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  static std::string Repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  fs::path path_;
-};
+// A file of `folder` as the shell takes it.
+std::string Quoted(const ::tolmera::testing::TempDir& folder, const std::string& name = "") {
+  return ::tolmera::testing::ShellQuoted((folder.native() / name).string());
+}
 
 // Python's listing; names that are neither ASCII nor flagged UTF-8 are
 // replaced by "?" here and in ours.
-std::vector<ExpectedEntry> PythonListing(const ToolFolder& folder) {
+std::vector<ExpectedEntry> PythonListing(const ::tolmera::testing::TempDir& folder) {
   const auto out = RunShell(
       "python3 -c 'import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -74,7 +44,7 @@ std::vector<ExpectedEntry> PythonListing(const ToolFolder& folder) {
       "    fields = (i.header_offset, i.file_size, i.compress_size, i.CRC,\n"
       "              (y - 1980) << 9 | mo << 5 | d, h << 11 | mi << 5 | s // 2, int(i.is_dir()))\n"
       "    sys.stdout.buffer.write((\" \".join(map(str, fields)) + \" \" + name + \"\\n\").encode())' " +
-      folder.Quoted("out.zip"));
+      Quoted(folder, "out.zip"));
   std::vector<ExpectedEntry> entries;
   if (!out) return entries;
   size_t start = 0;
@@ -165,8 +135,9 @@ TEST(RealToolCatalogueTest, BothPathsListWhatPythonLists) {
       ADD_FAILURE() << fixture.tool << " missing";
       continue;
     }
-    ToolFolder folder;
-    ASSERT_TRUE(RunShell("cd " + folder.Quoted() + " && " + fixture.recipe)) << fixture.recipe;
+    ::tolmera::testing::TempDir folder;
+    ::tolmera::testing::WritePeerSampleFiles(folder.native());
+    ASSERT_TRUE(RunShell("cd " + Quoted(folder) + " && " + fixture.recipe)) << fixture.recipe;
     const auto expected = PythonListing(folder);
     ASSERT_FALSE(expected.empty());
     const auto bytes = folder.Read("out.zip");

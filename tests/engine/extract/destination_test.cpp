@@ -3,7 +3,14 @@
 // kept until its replacement is complete.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+#endif
 
 #include "engine/extract/extract_entries.h"
 #include "engine/format/dos_date_time.h"
@@ -48,6 +55,18 @@ class DestinationTest : public ExtractTest {
   // No spare file of a replacement was left behind.
   void ExpectNoSpareFiles() const {
     for (const std::string& name : FilesInDestination()) EXPECT_EQ(name.find(".~tz"), std::string::npos) << name;
+  }
+  // With the folder "out" of the destination leading to `elsewhere` and "in"
+  // to the destination's own folder "real": the entries under "out" fail
+  // with native 19 and nothing lands elsewhere; the one under "in" is written.
+  void ExpectOnlyTheLinkLeadingOutsideRefused(const testing::TempDir& elsewhere) {
+    Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
+                      StoredEntry("in/c.txt", Bytes("c"))}});
+    trace.Attach(zip, {"failure"});
+    ExtractAll();
+    EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
+    EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a link that stays inside the destination is a folder like any";
   }
   EventTrace trace;
 };
@@ -454,13 +473,51 @@ TEST_F(DestinationTest, FolderOnTheWayLeadingOutsideIsNative19) {
   std::filesystem::create_directories(out.native() / "real");
   std::filesystem::create_directory_symlink(elsewhere.native(), out.native() / "out");
   std::filesystem::create_directory_symlink(out.native() / "real", out.native() / "in");
-  Open({.entries = {StoredEntry("out/a.txt", Bytes("a")), StoredEntry("out/deeper/b.txt", Bytes("b")),
-                    StoredEntry("in/c.txt", Bytes("c"))}});
-  trace.Attach(zip, {"failure"});
-  ExtractAll();
-  EXPECT_EQ(trace.lines, (Lines{"failure out\\a.txt 19", "failure out\\deeper\\b.txt 19"}));
-  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.native()));
-  EXPECT_EQ(out.Read("real/c.txt"), Bytes("c")) << "a link that stays inside the destination is a folder like any";
+  ExpectOnlyTheLinkLeadingOutsideRefused(elsewhere);
+}
+#else
+// Makes `link` a junction (a mount-point reparse point) to `target`; false
+// when the system cannot make one.
+bool MakeJunction(const std::filesystem::path& link, const std::filesystem::path& target) {
+  if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const std::wstring substitute = L"\\??\\" + target.wstring();
+  const std::wstring print = target.wstring();
+  // REPARSE_DATA_BUFFER's mount-point form: tag, data length, a reserved
+  // word, then offsets and lengths (in bytes) of the two names, which follow
+  // with their terminators.
+  const auto bytes = [](const std::wstring& text) { return static_cast<WORD>(text.size() * sizeof(wchar_t)); };
+  std::vector<uint8_t> buffer(8 + 8 + (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t), 0);
+  const auto put16 = [&buffer](size_t at, WORD value) { std::memcpy(buffer.data() + at, &value, sizeof value); };
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  std::memcpy(buffer.data(), &tag, sizeof tag);
+  put16(4, static_cast<WORD>(buffer.size() - 8));
+  put16(8, 0);
+  put16(10, bytes(substitute));
+  put16(12, static_cast<WORD>(bytes(substitute) + sizeof(wchar_t)));
+  put16(14, bytes(print));
+  std::memcpy(buffer.data() + 16, substitute.c_str(), bytes(substitute));
+  std::memcpy(buffer.data() + 16 + bytes(substitute) + sizeof(wchar_t), print.c_str(), bytes(print));
+  const HANDLE handle = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD returned = 0;
+  const BOOL made = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    nullptr, 0, &returned, nullptr);
+  CloseHandle(handle);
+  return made != 0;
+}
+
+TEST_F(DestinationTest, JunctionOnTheWayLeadingOutsideIsNative19) {
+  testing::TempDir elsewhere;
+  std::filesystem::create_directories(out.native() / "real");
+  if (!MakeJunction(out.native() / "out", elsewhere.native()) ||
+      !MakeJunction(out.native() / "in", out.native() / "real")) {
+    GTEST_SKIP() << "the system makes no junctions";
+  }
+  ExpectOnlyTheLinkLeadingOutsideRefused(elsewhere);
+  // The junctions go, not what they lead to.
+  RemoveDirectoryW((out.native() / "out").c_str());
+  RemoveDirectoryW((out.native() / "in").c_str());
 }
 #endif
 

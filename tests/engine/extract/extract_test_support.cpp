@@ -11,6 +11,7 @@
 #include "engine/crypto/pkzip_cipher.h"
 #include "engine/extract/extract_entries.h"
 #include "platform/stream.h"
+#include "tests/support/file_tree.h"
 #include "platform/text.h"
 
 namespace tolmera::engine::extract_test {
@@ -244,15 +245,6 @@ void ExtractTest::OpenBytes(const std::vector<uint8_t>& bytes) {
 
 void ExtractTest::ExtractAll() { ExtractEntries(zip, u"*.*", 10431, u""); }
 
-std::vector<std::string> ExtractTest::FilesInDestination() const {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::recursive_directory_iterator(out.native())) {
-    if (!item.is_regular_file()) continue;
-    std::string name = item.path().lexically_relative(out.native()).generic_string();
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> ExtractTest::FilesInDestination() const { return testing::FilesUnder(out.native()); }
 
 }  // namespace tolmera::engine::extract_test

@@ -10,6 +10,8 @@
 
 #include "engine/extract/extract_entries.h"
 #include "tests/engine/extract/extract_test_support.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolmera::engine::extract_test {
@@ -17,30 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using ::tolmera::testing::FilesUnder;
 using ::tolmera::testing::ReadFileBytes;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Relative file names under `root`, sorted.
-std::vector<std::string> FilesUnder(const fs::path& root) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    if (item.is_regular_file()) names.push_back(item.path().lexically_relative(root).generic_string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool HaveTool(const std::string& tool) {
-#ifdef _WIN32
-  return false;
-#else
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-#endif
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
@@ -119,7 +104,7 @@ testing::TempDir* PeerTools::source_ = nullptr;
 
 TEST_P(PeerTools, EveryFileIsByteIdenticalToSevenZipsExtraction) {
   const PeerCase& c = GetParam();
-  if (!HaveTool("7z") || !HaveTool(c.tool)) GTEST_SKIP() << "needs 7z and " << c.tool;
+  if (!::tolmera::testing::HaveTool("7z") || !::tolmera::testing::HaveTool(c.tool)) GTEST_SKIP() << "needs 7z and " << c.tool;
   const fs::path archive = work.native() / "archive.zip";
   std::string command = c.command;
   for (size_t at; (at = command.find("%A")) != std::string::npos;) command.replace(at, 2, archive.string());

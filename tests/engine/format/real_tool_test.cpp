@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/format/entry_description.h"
+#include "tests/support/peer_samples.h"
 #include "tests/support/shell.h"
+#include "tests/support/temp_dir.h"
 #include "engine/format/records.h"
 #include "platform/text.h"
 #include "tests/support/zip_writer.h"
@@ -39,34 +41,12 @@ void PrintTo(const Listed& e, std::ostream* os) {
 
 using tolmera::testing::RunShell;
 
-bool HaveTools() {
-  return RunShell("command -v zip >/dev/null && command -v python3 >/dev/null").has_value();
+bool HaveTools() { return tolmera::testing::HaveTool("zip") && tolmera::testing::HaveTool("python3"); }
+
+// A file of `folder` as the shell takes it.
+std::string Quoted(const tolmera::testing::TempDir& folder, const std::string& name = "") {
+  return tolmera::testing::ShellQuoted((folder.native() / name).string());
 }
-
-// A fresh folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("tolmera-format-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string quoted(const std::string& name = "") const { return "'" + (path_ / name).string() + "'"; }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    fs::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path path_;
-};
 
 // Python's zipfile listing, one entry per line: offset, size, packed, CRC, name.
 std::vector<Listed> PythonListing(const std::string& quotedPath) {
@@ -181,14 +161,10 @@ TEST(RealToolArchiveTest, OurRecordsListWhatPythonLists) {
   };
   for (const auto& fixture : fixtures) {
     SCOPED_TRACE(fixture.name);
-    TempFolder folder;
-    folder.Write("text.txt", Repeated("line of text\n", 300));
-    folder.Write("dir/binary.bin", Repeated(std::string("\x00\x01\xfe\xff", 4), 257));
-    folder.Write("dir/sub/empty.txt", {});
-    folder.Write("empty.txt", {});
-    folder.Write("stored.txt", test::Bytes("kept as it is"));
-    ASSERT_TRUE(RunShell("cd " + folder.quoted() + " && " + fixture.recipe)) << fixture.recipe;
-    const auto expected = PythonListing(folder.quoted("out.zip"));
+    tolmera::testing::TempDir folder;
+    tolmera::testing::WritePeerSampleFiles(folder.native());
+    ASSERT_TRUE(RunShell("cd " + Quoted(folder) + " && " + fixture.recipe)) << fixture.recipe;
+    const auto expected = PythonListing(Quoted(folder, "out.zip"));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(OurListing(folder.Read("out.zip")), expected);
   }
@@ -230,9 +206,9 @@ TEST(RealToolArchiveTest, PythonReadsWhatOurWriterMakes) {
 
   for (const auto* spec : {&adjusted, &trailing}) {
     const test::BuiltZip zip = test::BuildZip(*spec);
-    TempFolder folder;
+    tolmera::testing::TempDir folder;
     folder.Write("ours.zip", zip.bytes);
-    const auto listed = PythonListing(folder.quoted("ours.zip"));
+    const auto listed = PythonListing(Quoted(folder, "ours.zip"));
     ASSERT_EQ(listed.size(), spec->entries.size());
     for (size_t i = 0; i < listed.size(); ++i) {
       const auto& entry = spec->entries[i];

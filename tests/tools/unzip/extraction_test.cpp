@@ -10,6 +10,7 @@
 
 #include "platform/file_faults.h"
 #include "tests/container/container_test_data.h"
+#include "tests/support/pe_image_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
@@ -88,6 +89,28 @@ TEST(InstallerExtraction, UnpacksTheInstallersOwnArchiveWholeOrFromParts) {
     EXPECT_EQ(static_cast<uint8_t>(data[12345]), static_cast<uint8_t>((12345 * 2654435761u) >> 13));
     EXPECT_EQ(RunTool({"-t", Arg(dir.native() / "Setup.exe")}).status, kExitOk);
     EXPECT_TRUE(fs::is_empty(temp.native())) << "the joined file is deleted";
+  }
+}
+
+// A ZIP behind an executable's image, as a self-extractor made elsewhere
+// carries it, then signed: the certificate table follows the end record, and
+// the archive must read the same as before signing.
+TEST(SignedPlainArchive, ListsTestsAndExtractsAsBeforeSigning) {
+  const auto zip = ZipOf({{.name = "readme.txt", .data = test::Bytes("read me")},
+                          {.name = "bin/app.dat", .data = std::vector<uint8_t>(70000, 0x5A), .deflate = true}});
+  for (const uint32_t certificateSize : {0u, 64u, 4000u}) {
+    SCOPED_TRACE(certificateSize);
+    TempDir dir;
+    dir.Write("app.exe", ::tolmera::testing::SignedPeImage(zip, certificateSize));
+    const auto exe = Arg(dir.native() / "app.exe");
+    const auto listed = RunTool({"-l", exe});
+    EXPECT_EQ(listed.status, kExitOk) << listed.err;
+    EXPECT_EQ(tool_test::ListedNames(listed.out), (std::vector<std::string>{"readme.txt", "bin/app.dat"}));
+    EXPECT_EQ(RunTool({"-t", exe}).status, kExitOk);
+    const auto extracted = RunTool({"-d", Arg(dir.native() / "out"), exe});
+    EXPECT_EQ(extracted.status, kExitOk) << extracted.err;
+    EXPECT_EQ(Text(dir.native() / "out" / "readme.txt"), "read me");
+    EXPECT_EQ(Text(dir.native() / "out" / "bin" / "app.dat"), std::string(70000, 'Z'));
   }
 }
 

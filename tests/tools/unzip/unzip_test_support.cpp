@@ -17,7 +17,7 @@ namespace tolmera::unzip::tool_test {
 
 namespace fs = std::filesystem;
 
-void ScriptedConsole::Out(const std::u16string& text) { out += platform::Utf16ToUtf8(text); }
+void ScriptedConsole::Out(std::u16string_view text) { out += platform::Utf16ToUtf8(text); }
 void ScriptedConsole::Err(const std::u16string& text) { err += platform::Utf16ToUtf8(text); }
 
 bool ScriptedConsole::ReadLine(std::u16string& line, bool echo) {
@@ -114,35 +114,6 @@ std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
     if (i < reference.size() && reference[i].name == "?") entries[i].name = "?";
   }
   return entries;
-}
-
-std::map<std::string, std::optional<std::vector<uint8_t>>> TreeOf(const fs::path& root) {
-  std::map<std::string, std::optional<std::vector<uint8_t>>> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::u8string relative = entry.path().lexically_relative(root).generic_u8string();
-    const std::string key(relative.begin(), relative.end());
-    if (entry.is_directory()) {
-      tree[key] = std::nullopt;
-    } else {
-      tree[key] = ::tolmera::testing::ReadFileBytes(entry.path());
-    }
-  }
-  return tree;
-}
-
-void WriteSampleFiles(const fs::path& folder) {
-  fs::create_directories(folder / "dir" / "sub");
-  const auto write = [&](const char* name, const std::string& bytes) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
-  };
-  std::string text, binary;
-  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + " of the text\n";
-  for (int i = 0; i < 300; ++i) binary += std::string("\x00\x01\xfe\xffPK\x03\x04", 8) + static_cast<char>(i * 7);
-  write("text.txt", text);
-  write("dir/binary.bin", binary);
-  write("dir/sub/empty.txt", "");
-  write("empty.txt", "");
-  write("stored.txt", "kept as it is");
 }
 
 const std::vector<PeerArchive>& PeerArchives() {

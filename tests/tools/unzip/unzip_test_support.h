@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_tree.h"
+#include "tests/support/peer_samples.h"
 #include "tests/support/zip_writer.h"
 #include "tools/unzip/tool_console.h"
 
@@ -25,7 +27,7 @@ class ScriptedConsole : public ToolConsole {
  public:
   explicit ScriptedConsole(bool interactive = false, std::vector<std::string> input = {})
       : interactive_(interactive), input_(std::move(input)) {}
-  void Out(const std::u16string& text) override;
+  void Out(std::u16string_view text) override;
   void Err(const std::u16string& text) override;
   bool IsInteractive() override { return interactive_; }
   bool ReadLine(std::u16string& line, bool echo) override;
@@ -82,13 +84,10 @@ std::optional<std::vector<ListedEntry>> PythonListing(const std::filesystem::pat
 std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
                                           const std::vector<ListedEntry>& reference);
 
-// Every file (with its bytes) and folder (with no value) under `root`, by
-// relative UTF-8 path with "/".
-std::map<std::string, std::optional<std::vector<uint8_t>>> TreeOf(const std::filesystem::path& root);
+using tolmera::testing::TreeOf;
 
-// Files of the peer-tool recipes: text.txt, dir/binary.bin (with ZIP
-// signatures inside), two empty files (one in dir/sub) and stored.txt.
-void WriteSampleFiles(const std::filesystem::path& folder);
+// Files of the peer-tool recipes.
+inline void WriteSampleFiles(const std::filesystem::path& folder) { testing::WritePeerSampleFiles(folder); }
 
 // An archive made by another tool from the sample files.
 struct PeerArchive {
