@@ -7,7 +7,6 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "container/assembly.h"
 #include "container/header_search.h"
@@ -17,6 +16,7 @@
 #include "platform/byte_reader.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
+#include "platform/side_thread.h"
 
 namespace tolmera::container {
 
@@ -33,7 +33,7 @@ constexpr int64_t kHalvesMinimum = int64_t{32} << 20;
 // boundary near the middle, or `total` (no split) when the container is
 // small, the machine has one core or a span of the second half has no name.
 int64_t HalvesCut(const std::vector<ContainerSpan>& spans, int64_t total) {
-  if (total < kHalvesMinimum || std::thread::hardware_concurrency() < 2) return total;
+  if (total < kHalvesMinimum || platform::SideThread::ProcessorCount() < 2) return total;
   const int64_t cut = total / 2 / static_cast<int64_t>(kChunk) * static_cast<int64_t>(kChunk);
   int64_t spanStart = 0;
   for (const auto& span : spans) {
@@ -118,7 +118,7 @@ uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const
   uint32_t tailCrc = 0;
   std::exception_ptr tailFailure;
   std::atomic<bool> tailFinished = false, stop = false;
-  std::thread helper([&] {
+  platform::SideThread helper([&] {
     try {
       tailCrc = ChecksumOfRange(spans, cut, total, &stop, [&](int64_t done) { helperDone.store(done); });
     } catch (...) {
@@ -126,14 +126,12 @@ uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const
     }
     tailFinished = true;
   });
-  struct Joiner {
-    std::thread& thread;
+  // Declared after the helper, so it goes first: a failure of the first half
+  // stops the second before the helper is joined.
+  struct StopOnLeave {
     std::atomic<bool>& stop;
-    ~Joiner() {
-      stop = true;
-      thread.join();
-    }
-  } joiner{helper, stop};
+    ~StopOnLeave() { stop = true; }
+  } stopOnLeave{stop};
 
   const uint32_t headCrc = ChecksumOfRange(spans, 0, cut, nullptr, report);
   while (!tailFinished) {
