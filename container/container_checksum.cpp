@@ -138,7 +138,12 @@ uint32_t ComputeContainerChecksum(const std::vector<ContainerSpan>& spans, const
     report(cut);
     platform::SleepMilliseconds(10);
   }
-  if (tailFailure) std::rethrow_exception(tailFailure);
+  // A helper that could not open or read its half (a second handle refused,
+  // say) leaves that half to this thread: a real read error then comes from here.
+  if (tailFailure) {
+    helperDone = 0;
+    tailCrc = ChecksumOfRange(spans, cut, total, nullptr, [&](int64_t done) { report(cut + done); });
+  }
   report(cut);
   return engine::Crc32Combine(headCrc, tailCrc, static_cast<uint64_t>(total - cut));
 }

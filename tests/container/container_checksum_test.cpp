@@ -127,6 +127,12 @@ TEST_F(ContainerChecksum, ALargeContainerSummedInHalvesIsSummedAsInOnePass) {
   EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend()));
   EXPECT_EQ(left.back(), 0);
 
+  {  // A second handle that cannot be had leaves the second half to the caller.
+    platform::FileStream file(path, platform::FileMode::OpenRead | platform::FileMode::ShareDenyNone);
+    EXPECT_EQ(VerifyContainerChecksum(file, dir_.Path("gone.exe"), 1024, engine::DataEnd(file), nullptr),
+              ChecksumVerdict::Intact);
+  }
+
   sealed[sealed.size() - (5 << 20)] ^= 0x01;
   dir_.Write("Setup.exe", sealed);
   EXPECT_EQ(verifyFile(nullptr), ChecksumVerdict::Damaged);
