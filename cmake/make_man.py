@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a tool's manual page from its own --help and --version text:
 the usage lines become the synopsis, the first sentence of the first
-paragraph after them the name line, and the rest the DESCRIPTION section.
+paragraph after them the name line, and the rest the body of the page.
 
     make_man.py TOOL OUTPUT.1
 """
