@@ -1,32 +1,31 @@
-// Archives made at test time by other tools, read through our records, must
-// list the names, sizes, CRCs and offsets that Python's zipfile lists. The
-// other way round, archives from our test writer must satisfy Python's
-// zipfile, CRC check included, so the writer cannot share a fault with the
-// reader unnoticed. Needs `zip` and `python3` on the path; skipped without.
+// Archives made at test time by other tools (the shared peer recipes), read
+// through our records, must list the names, sizes, CRCs and offsets that
+// Python's zipfile lists. The other way round, archives from our test writer
+// must satisfy Python's zipfile, CRC check included, so the writer cannot
+// share a fault with the reader unnoticed. Needs python3 (and the recipes'
+// tools) on the path; skipped without.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/format/entry_description.h"
-#include "tests/support/peer_samples.h"
-#include "tests/support/shell.h"
-#include "tests/support/temp_dir.h"
 #include "engine/format/records.h"
 #include "platform/text.h"
+#include "tests/support/peer_archives.h"
+#include "tests/support/peer_listing.h"
+#include "tests/support/shell.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
 
 namespace tolmera::engine {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Listed {
-  std::u16string name;
+  std::u16string name;  // "?" when neither ASCII nor flagged UTF-8 (code pages decide it)
   uint64_t size = 0;
   uint64_t compressedSize = 0;
   uint32_t crc = 0;
@@ -39,37 +38,13 @@ void PrintTo(const Listed& e, std::ostream* os) {
       << " crc " << e.crc << " at " << e.headerOffset;
 }
 
-using tolmera::testing::RunShell;
-
-bool HaveTools() { return tolmera::testing::HaveTool("zip") && tolmera::testing::HaveTool("python3"); }
-
-// A file of `folder` as the shell takes it.
-std::string Quoted(const tolmera::testing::TempDir& folder, const std::string& name = "") {
-  return tolmera::testing::ShellQuoted((folder.native() / name).string());
-}
-
-// Python's zipfile listing, one entry per line: offset, size, packed, CRC, name.
-std::vector<Listed> PythonListing(const std::string& quotedPath) {
-  const auto out = RunShell(
-      "python3 -c 'import sys, zipfile\n"
-      "z = zipfile.ZipFile(sys.argv[1])\n"
-      "assert z.testzip() is None\n"
-      "for i in z.infolist():\n"
-      "    sys.stdout.buffer.write(f\"{i.header_offset}\\t{i.file_size}\\t{i.compress_size}\\t{i.CRC}\\t"
-      "{i.filename}\\n\".encode())' " +
-      quotedPath);
-  if (!out) return {};
+std::vector<Listed> PythonListing(const std::filesystem::path& zip) {
   std::vector<Listed> entries;
-  size_t start = 0;
-  while (start < out->size()) {
-    const size_t end = out->find('\n', start);
-    char name[1024] = {};
-    unsigned long long offset, size, packed;
-    unsigned crc;
-    std::sscanf(out->substr(start, end - start).c_str(), "%llu\t%llu\t%llu\t%u\t%1023[^\n]", &offset,
-                &size, &packed, &crc, name);
-    entries.push_back({platform::Utf8ToUtf16(name), size, packed, crc, offset});
-    start = end + 1;
+  const auto listing = tolmera::testing::PeerListing(zip);
+  if (!listing) return entries;
+  for (const auto& e : *listing) {
+    entries.push_back({e.nameIsText ? platform::Utf8ToUtf16(e.name) : u"?", e.size, e.packedSize, e.crc,
+                       e.headerOffset});
   }
   return entries;
 }
@@ -108,7 +83,9 @@ std::vector<Listed> OurListing(const std::vector<uint8_t>& file) {
     EXPECT_TRUE(dir.ok());
     const auto entry = DescribeEntry(*h, name, extra, true);
     const auto pick = [](uint32_t field, uint64_t wide) { return field == kZip64Marker32 ? wide : field; };
-    Listed e{entry.Name(), pick(h->UncompressedSize, entry.Zip64.UncompressedSize),
+    const bool text = (h->Flags & kFlagUtf8Name) != 0 ||
+                      std::all_of(name.begin(), name.end(), [](uint8_t c) { return c < 0x80; });
+    Listed e{text ? entry.Name() : u"?", pick(h->UncompressedSize, entry.Zip64.UncompressedSize),
              pick(h->CompressedSize, entry.Zip64.CompressedSize), h->Crc32,
              pick(h->HeaderOffset, entry.Zip64.HeaderOffset)};
     entries.push_back(e);
@@ -140,31 +117,19 @@ std::vector<uint8_t> Repeated(const std::string& text, int times) {
   return out;
 }
 
-struct ToolFixture {
-  const char* name;
-  const char* recipe;  // run in a folder holding the files below; makes out.zip
-};
-
 TEST(RealToolArchiveTest, OurRecordsListWhatPythonLists) {
-  if (!HaveTools()) GTEST_SKIP() << "zip or python3 missing";
-  const ToolFixture fixtures[] = {
-      {"Info-ZIP: deflated, stored, empty file, folders", "zip -q -r out.zip text.txt dir empty.txt && zip -q -0 out.zip stored.txt"},
-      {"Info-ZIP: forced ZIP64 (only the marked central fields in the block)", "zip -q -fz out.zip text.txt empty.txt"},
-      {"Info-ZIP: streamed, bit 3 with a 16-byte descriptor", "zip -q -fz- - - < text.txt | cat > out.zip"},
-      {"Info-ZIP: streamed ZIP64, bit 3 with a 24-byte descriptor", "zip -q - - < text.txt | cat > out.zip"},
-      {"Python: UTF-8 names set bit 11",
-       "python3 -c 'import zipfile\n"
-       "with zipfile.ZipFile(\"out.zip\", \"w\") as z:\n"
-       "    z.writestr(\"Привет.txt\", \"hello \" * 100, zipfile.ZIP_DEFLATED)\n"
-       "    z.writestr(\"日本/語.bin\", bytes(range(256)))\n"
-       "    z.writestr(\"Ärger/\", \"\")'"},
-  };
-  for (const auto& fixture : fixtures) {
-    SCOPED_TRACE(fixture.name);
+  if (!tolmera::testing::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+  for (const auto& recipe : tolmera::testing::PeerRecipes()) {
+    // The walker below takes offsets as they stand.
+    if (recipe.offsetsShifted) continue;
+    SCOPED_TRACE(recipe.name);
+    if (!tolmera::testing::HaveTool(recipe.tool)) {
+      ADD_FAILURE() << recipe.tool << " missing";
+      continue;
+    }
     tolmera::testing::TempDir folder;
-    tolmera::testing::WritePeerSampleFiles(folder.native());
-    ASSERT_TRUE(RunShell("cd " + Quoted(folder) + " && " + fixture.recipe)) << fixture.recipe;
-    const auto expected = PythonListing(Quoted(folder, "out.zip"));
+    ASSERT_TRUE(tolmera::testing::MakePeerArchive(folder.native(), recipe)) << recipe.recipe;
+    const auto expected = PythonListing(folder.native() / "out.zip");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(OurListing(folder.Read("out.zip")), expected);
   }
@@ -175,7 +140,7 @@ TEST(RealToolArchiveTest, OurRecordsListWhatPythonLists) {
 // after the end record (Python finds the prefix from the directory's
 // position and reports file positions in both).
 TEST(RealToolArchiveTest, PythonReadsWhatOurWriterMakes) {
-  if (!HaveTools()) GTEST_SKIP() << "zip or python3 missing";
+  if (!tolmera::testing::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
   using test::Bytes;
   using test::Zip64Use;
   test::ZipArchiveSpec adjusted;
@@ -208,7 +173,7 @@ TEST(RealToolArchiveTest, PythonReadsWhatOurWriterMakes) {
     const test::BuiltZip zip = test::BuildZip(*spec);
     tolmera::testing::TempDir folder;
     folder.Write("ours.zip", zip.bytes);
-    const auto listed = PythonListing(Quoted(folder, "ours.zip"));
+    const auto listed = PythonListing(folder.native() / "ours.zip");
     ASSERT_EQ(listed.size(), spec->entries.size());
     for (size_t i = 0; i < listed.size(); ++i) {
       const auto& entry = spec->entries[i];

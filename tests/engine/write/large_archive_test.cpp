@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "tests/engine/write/write_test_support.h"
+#include "tests/support/peer_listing.h"
 #include "tests/support/shell.h"
 
 namespace tolmera::engine::write_test {
@@ -39,11 +40,9 @@ TEST(ManyFiles, TwentyThousandSmallFilesComeBackWhole) {
   EXPECT_TRUE(ExtractWithEngine(work.native() / "many.zip", out.native()).empty());
   ExpectTree(out.native(), items, true);
   if (HaveTool("python3")) {
-    const auto count = RunShell("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
-                                "assert z.testzip() is None; print(len(z.infolist()))\" " +
-                                Quoted(work.native() / "many.zip"));
-    ASSERT_TRUE(count);
-    EXPECT_EQ(std::stoul(*count), items.size());
+    const auto listing = testing::PeerListing(work.native() / "many.zip");
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->size(), items.size());
   }
 }
 
@@ -68,21 +67,13 @@ TEST(Zip64, FiveGiBSparseFileAndSeventyThousandEntries) {
   PackFolder(source.native(), archive, stored);
 
   if (HaveTool("python3")) {
-    // Sizes, the offset past 4 GiB and the count come from the ZIP64 records.
-    const auto out = RunShell(
-        "python3 -c \"import zipfile,sys,zlib\n"
-        "z=zipfile.ZipFile(sys.argv[1])\n"
-        "i=z.infolist()\n"
-        "crc=0\n"
-        "with z.open(i[0]) as f:\n"
-        "  while True:\n"
-        "    b=f.read(1<<24)\n"
-        "    if not b: break\n"
-        "    crc=zlib.crc32(b,crc)\n"
-        "assert z.read('c-after.txt')\n"
-        "print(len(i), i[0].file_size, i[-1].header_offset > 1<<32, crc == i[0].CRC)\" " + Quoted(archive));
-    ASSERT_TRUE(out);
-    EXPECT_EQ(*out, "70003 5368709120 True True\n");
+    // Sizes, the offset past 4 GiB and the count come from the ZIP64 records;
+    // every entry's data is read through and checked.
+    const auto listing = testing::PeerListing(archive);
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->size(), 70003u);
+    EXPECT_EQ(listing->front().size, kHuge);
+    EXPECT_GT(listing->back().headerOffset, uint64_t{1} << 32);
   }
   if (HaveTool("unzip")) {
     EXPECT_TRUE(RunShell("unzip -tqq " + Quoted(archive)));

@@ -4,33 +4,27 @@
 // runs none of the peers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "engine/write/folder_packer.h"
 #include "tests/engine/write/write_test_support.h"
+#include "tests/support/peer_listing.h"
 #include "tests/support/shell.h"
 
 namespace tolmera::engine::write_test {
 namespace {
 
 using testing::HaveTool;
+using testing::PeerListedEntry;
 using testing::RunShell;
 using testing::TempDir;
 
-// Python's view of the central directory: one line per entry,
-// "name|method|flags|external attributes|Y-M-D h:m:s|extra hex".
-std::vector<std::string> PythonListing(const fs::path& archive) {
-  const auto out = RunShell(
-      "python3 -c \"import zipfile,sys\n"
-      "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-      "  print('%s|%d|%d|%d|%d-%d-%d %d:%d:%d|%s' % ((i.filename, i.compress_type, i.flag_bits, i.external_attr)"
-      " + i.date_time + (i.extra.hex(),)))\" " + Quoted(archive));
-  EXPECT_TRUE(out.has_value());
-  std::vector<std::string> lines;
-  for (size_t start = 0; out && start < out->size();) {
-    const size_t end = out->find('\n', start);
-    lines.push_back(out->substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+// Python's view of the central directory, in the archive's order.
+std::vector<PeerListedEntry> PythonListing(const fs::path& archive) {
+  auto listing = testing::PeerListing(archive);
+  EXPECT_TRUE(listing.has_value());
+  return listing.value_or(std::vector<PeerListedEntry>{});
 }
 
 class RoundTrip : public ::testing::Test {
@@ -61,37 +55,30 @@ TEST_F(RoundTrip, OurReaderGetsEveryFileFolderTimeAndAttributeBack) {
 TEST_F(RoundTrip, PythonSeesNamesFlagsMethodsAttributesAndTimes) {
   if (!HaveTool("python3")) GTEST_SKIP() << "python3 missing";
   PackFolder(source_.native(), Archive());
-  const auto lines = PythonListing(Archive());
-  ASSERT_FALSE(lines.empty());
-  std::map<std::string, std::vector<std::string>> byName;
-  for (const std::string& line : lines) {
-    std::vector<std::string> fields;
-    for (size_t start = 0; start <= line.size();) {
-      const size_t bar = std::min(line.find('|', start), line.size());
-      fields.push_back(line.substr(start, bar - start));
-      start = bar + 1;
-    }
-    byName[fields[0]] = fields;
-  }
+  const auto entries = PythonListing(Archive());
+  ASSERT_FALSE(entries.empty());
+  std::map<std::string, PeerListedEntry> byName;
+  for (const auto& entry : entries) byName[entry.name] = entry;
   // Every item, sorted by name, with nothing else.
   std::vector<std::string> names;
-  for (const auto& line : lines) names.push_back(line.substr(0, line.find('|')));
+  for (const auto& entry : entries) names.push_back(entry.name);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(names.size(), items_.size() + kDeepLevels - 1);  // the deep path's further folders
   for (const TreeItem& item : items_) {
     ASSERT_TRUE(byName.count(item.name)) << item.name;
     const auto& f = byName[item.name];
-    EXPECT_EQ(f[2], IsAscii(item.name) ? "0" : "2048") << item.name;  // flag bit 11 for non-ASCII names only
-    EXPECT_EQ(f[4], "2024-5-6 7:8:10") << item.name;
+    EXPECT_EQ(f.flags, IsAscii(item.name) ? 0 : 2048) << item.name;  // flag bit 11 for non-ASCII names only
+    EXPECT_EQ(std::tie(f.year, f.month, f.day, f.hour, f.minute, f.second), std::make_tuple(2024, 5, 6, 7, 8, 10))
+        << item.name;
   }
-  EXPECT_EQ(byName["big.txt"][1], "8");          // deflated in several pieces
-  EXPECT_EQ(byName["noise.bin"][1], "0");        // several pieces that did not shrink: stored
-  EXPECT_EQ(byName["small-noise.bin"][1], "0");  // did not shrink: stored
-  EXPECT_EQ(byName["empty.txt"][1], "0");
-  EXPECT_EQ(byName["empty folder/"][3], "16");
-  EXPECT_EQ(std::stoi(byName["readonly.txt"][3]) & 1, 1);
+  EXPECT_EQ(byName["big.txt"].method, 8);          // deflated in several pieces
+  EXPECT_EQ(byName["noise.bin"].method, 0);        // several pieces that did not shrink: stored
+  EXPECT_EQ(byName["small-noise.bin"].method, 0);  // did not shrink: stored
+  EXPECT_EQ(byName["empty.txt"].method, 0);
+  EXPECT_EQ(byName["empty folder/"].externalAttributes, 16u);
+  EXPECT_EQ(byName["readonly.txt"].externalAttributes & 1, 1u);
 #ifndef _WIN32
-  EXPECT_EQ(std::stoi(byName[".hidden"][3]) & 2, 2);
+  EXPECT_EQ(byName[".hidden"].externalAttributes & 2, 2u);
 #endif
 
   TempDir out;
@@ -170,7 +157,9 @@ TEST_F(RoundTrip, StoredLevelAndFixedTime) {
   EXPECT_TRUE(ExtractWithEngine(Archive(), out.native()).empty());
   ExpectTree(out.native(), items_, false);
   if (HaveTool("python3")) {
-    for (const std::string& line : PythonListing(Archive())) EXPECT_NE(line.find("|2001-2-3 4:5:6|"), std::string::npos) << line;
+    for (const auto& e : PythonListing(Archive())) {
+      EXPECT_EQ(std::tie(e.year, e.month, e.day, e.hour, e.minute, e.second), std::make_tuple(2001, 2, 3, 4, 5, 6)) << e.name;
+    }
   }
 }
 
@@ -210,14 +199,12 @@ TEST_F(RoundTrip, AesWritesAe2BelowTwentyBytesAndAe1Above) {
   TZFPackSettings settings;
   settings.write = {TZFEncryption::kAes256, "secret", 7, {}};
   PackFolder(source_.native(), Archive(), settings);
-  for (const std::string& line : PythonListing(Archive())) {
-    const std::string name = line.substr(0, line.find('|'));
-    if (name.back() == '/') continue;
-    const std::string extra = line.substr(line.rfind('|') + 1);
+  for (const auto& e : PythonListing(Archive())) {
+    if (e.folder) continue;
     // 0x9901 block: version (1 or 2), "AE", strength 3, actual method.
-    const bool small = name == "empty.txt";
-    EXPECT_NE(extra.find(small ? "019907000200414503" : "019907000100414503"), std::string::npos) << line;
-    EXPECT_NE(line.find("|99|"), std::string::npos) << line;
+    const bool small = e.name == "empty.txt";
+    EXPECT_NE(e.extraHex.find(small ? "019907000200414503" : "019907000100414503"), std::string::npos) << e.name;
+    EXPECT_EQ(e.method, 99) << e.name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file_faults.h"
 #include "tests/container/container_test_data.h"
 #include "tests/support/pe_image_fixture.h"
+#include "tests/support/peer_archives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/unzip/unzip_test_support.h"
 #include "tools/unzip/exit_status.h"
@@ -47,15 +48,14 @@ void ExpectSameTreeAs7Zip(const fs::path& dir, const std::string& archive, const
 
 TEST(PeerArchiveExtraction, WritesWhat7ZipWritesAndTestsClean) {
   if (!tool_test::HaveTool("7z")) GTEST_SKIP() << "no 7z (Windows build)";
-  for (const auto& archive : tool_test::PeerArchives()) {
+  for (const auto& archive : ::tolmera::testing::PeerRecipes()) {
     SCOPED_TRACE(archive.name);
     if (!tool_test::HaveTool(archive.tool)) {
       ADD_FAILURE() << archive.tool << " missing";
       continue;
     }
     TempDir dir;
-    tool_test::WriteSampleFiles(dir.native());
-    ASSERT_TRUE(tool_test::RunIn(dir.native(), archive.recipe)) << archive.recipe;
+    ASSERT_TRUE(::tolmera::testing::MakePeerArchive(dir.native(), archive)) << archive.recipe;
     ExpectSameTreeAs7Zip(dir.native(), "out.zip", archive.reference, archive.password);
 
     std::vector<std::string> args = {"-t", Arg(dir.native() / "out.zip")};

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/support/peer_archives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
 #include "tests/tools/unzip/unzip_test_support.h"
@@ -23,15 +24,14 @@ using tool_test::ZipOf;
 
 TEST(PeerArchiveListing, ShowsWhatPythonReads) {
   if (!tool_test::HaveTool("python3")) GTEST_SKIP() << "no python3 (Windows build)";
-  for (const auto& archive : tool_test::PeerArchives()) {
+  for (const auto& archive : ::tolmera::testing::PeerRecipes()) {
     SCOPED_TRACE(archive.name);
     if (!tool_test::HaveTool(archive.tool)) {
       ADD_FAILURE() << archive.tool << " missing";
       continue;
     }
     TempDir dir;
-    tool_test::WriteSampleFiles(dir.native());
-    ASSERT_TRUE(tool_test::RunIn(dir.native(), archive.recipe)) << archive.recipe;
+    ASSERT_TRUE(::tolmera::testing::MakePeerArchive(dir.native(), archive)) << archive.recipe;
     const auto expected = tool_test::PythonListing(dir.native() / "out.zip");
     ASSERT_TRUE(expected && !expected->empty());
 

@@ -9,6 +9,8 @@
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "tests/container/container_test_data.h"
+#include "tests/support/peer_archives.h"
+#include "tests/support/peer_listing.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pack/installer_builder.h"
 #include "tools/unzip/unzip_command.h"
@@ -79,28 +81,15 @@ bool RunIn(const fs::path& folder, const std::string& command, std::string* outp
 }
 
 std::optional<std::vector<ListedEntry>> PythonListing(const fs::path& zip) {
-  std::string out;
-  const bool ran = RunIn(zip.parent_path(),
-                         "python3 -c 'import sys, zipfile\n"
-                         "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-                         "    name = i.filename if (i.flag_bits & 0x800) or i.filename.isascii() else \"?\"\n"
-                         "    line = \"%d %d %08x %04d-%02d-%02d %02d:%02d:%02d \" % ((i.file_size, i.compress_size, "
-                         "i.CRC) + i.date_time)\n"
-                         "    sys.stdout.buffer.write((line + name + \"\\n\").encode())' '" +
-                             zip.filename().string() + "'",
-                         &out);
-  if (!ran) return std::nullopt;
+  const auto listing = testing::PeerListing(zip, false);
+  if (!listing) return std::nullopt;
   std::vector<ListedEntry> entries;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    ListedEntry entry;
-    std::string date, time;
-    fields >> entry.size >> entry.packed >> entry.crc >> date >> time;
-    fields.get();
-    std::getline(fields, entry.name);
-    entry.dateTime = date + " " + time;
-    entries.push_back(entry);
+  for (const auto& e : *listing) {
+    char crc[9], dateTime[32];
+    std::snprintf(crc, sizeof crc, "%08x", e.crc);
+    std::snprintf(dateTime, sizeof dateTime, "%04d-%02d-%02d %02d:%02d:%02d", e.year, e.month, e.day, e.hour,
+                  e.minute, e.second);
+    entries.push_back({e.nameIsText ? e.name : "?", e.size, e.packedSize, crc, dateTime});
   }
   return entries;
 }
@@ -116,44 +105,8 @@ std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
   return entries;
 }
 
-const std::vector<PeerArchive>& PeerArchives() {
-  static const std::vector<PeerArchive> archives = {
-      {"Info-ZIP: deflated and stored, folders, empty files", "zip",
-       "zip -q -r out.zip text.txt dir empty.txt && zip -q -0 out.zip stored.txt", "", "-", "out.zip"},
-      {"Info-ZIP streamed: data descriptors", "zip", "zip -q -fz- -r - text.txt dir empty.txt | cat > out.zip", "",
-       "-", "out.zip"},
-      {"Info-ZIP -fz: ZIP64 records", "zip", "zip -q -fz -r out.zip text.txt dir empty.txt", "", "-", "out.zip"},
-      {"Info-ZIP behind 4096 bytes, offsets adjusted by zip -A", "zip",
-       "python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 16)' > stub && "
-       "zip -q -r a.zip text.txt dir && cat stub a.zip > out.zip && zip -q -A out.zip",
-       "", "-", "out.zip"},
-      {"Info-ZIP behind 4096 bytes, offsets not adjusted", "zip",
-       "python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 16)' > stub && "
-       "zip -q -r a.zip text.txt dir && cat stub a.zip > out.zip",
-       "", "-", "a.zip"},
-      {"Info-ZIP: traditional encryption", "zip", "zip -q -P secret -r out.zip text.txt dir stored.txt", "secret",
-       "PKZIP", "out.zip"},
-      {"7-Zip: deflated, a UTF-8 name", "7z",
-       "cp text.txt 'Привет мир.txt' && 7z a -tzip -bd out.zip text.txt dir empty.txt 'Привет мир.txt' > /dev/null",
-       "", "-", "out.zip"},
-      {"7-Zip: stored", "7z", "7z a -tzip -mx0 -bd out.zip text.txt dir > /dev/null", "", "-", "out.zip"},
-      {"7-Zip: AES-256", "7z", "7z a -tzip -bd -psecret -mem=AES256 out.zip text.txt dir > /dev/null", "secret",
-       "AES256", "out.zip"},
-      {"Python: forced ZIP64, UTF-8 names, a folder entry", "python3",
-       "python3 -c 'import zipfile\n"
-       "with zipfile.ZipFile(\"out.zip\", \"w\", zipfile.ZIP_DEFLATED) as z:\n"
-       "    for name, data in ((\"Привет.txt\", b\"hello \" * 100), (\"日本/語.bin\", bytes(range(256))),\n"
-       "                       (\"plain.txt\", b\"\"), (\"Ärger/\", None)):\n"
-       "        if data is None: z.mkdir(name)\n"
-       "        else:\n"
-       "            with z.open(name, \"w\", force_zip64=True) as f: f.write(data)'",
-       "", "-", "out.zip"},
-  };
-  return archives;
-}
-
 bool MakeSplitSet(const fs::path& folder) {
-  WriteSampleFiles(folder);
+  testing::WritePeerSampleFiles(folder);
   return RunIn(folder,
                "python3 -c 'import random, sys; random.seed(7); sys.stdout.buffer.write(random.randbytes(200000))' "
                "> random.bin && zip -q -s 64k -r split.zip random.bin text.txt dir && "

@@ -1,7 +1,6 @@
 // Shared by the extractor's tests: running the command in-process with a
 // console that records what it says and answers from a script, folders of
-// files made by other tools (Info-ZIP zip, 7-Zip, Python's zipfile) where
-// they exist, the -v listing read back into fields, and folder trees
+// split sets made by Info-ZIP zip where it exists, the -v listing read back into fields, and folder trees
 // compared byte for byte.
 #pragma once
 
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "tests/support/file_tree.h"
-#include "tests/support/peer_samples.h"
 #include "tests/support/zip_writer.h"
 #include "tools/unzip/tool_console.h"
 
@@ -76,29 +74,15 @@ using tolmera::testing::HaveTool;
 // Runs `command` in `folder` (sh); false when it fails.
 bool RunIn(const std::filesystem::path& folder, const std::string& command, std::string* output = nullptr);
 
-// Python's zipfile listing of `zip` in ListedEntry terms (name, size,
-// packed size, CRC-32, date and time only). Names that are neither ASCII nor
-// flagged UTF-8 become "?" (their bytes depend on code pages); MaskNames
-// does the same to ours.
+// Python's zipfile listing of `zip` (the shared lister) in ListedEntry
+// terms (name, size, packed size, CRC-32, date and time only). Names that
+// are neither ASCII nor flagged UTF-8 become "?" (their bytes depend on code
+// pages); ComparableFields does the same to ours.
 std::optional<std::vector<ListedEntry>> PythonListing(const std::filesystem::path& zip);
 std::vector<ListedEntry> ComparableFields(std::vector<ListedEntry> entries,
                                           const std::vector<ListedEntry>& reference);
 
 using tolmera::testing::TreeOf;
-
-// Files of the peer-tool recipes.
-inline void WriteSampleFiles(const std::filesystem::path& folder) { testing::WritePeerSampleFiles(folder); }
-
-// An archive made by another tool from the sample files.
-struct PeerArchive {
-  const char* name;
-  const char* tool;       // skipped when missing
-  const char* recipe;     // run in the folder; makes out.zip
-  const char* password;   // "" when not encrypted
-  const char* cipher;     // the -v column of its file entries
-  const char* reference;  // the archive 7-Zip extracts for comparison
-};
-const std::vector<PeerArchive>& PeerArchives();
 
 // In `folder`: 200000 bytes that do not compress and the sample files,
 // split by Info-ZIP into 64 KiB volumes split.z01 ... split.zip, and the same
