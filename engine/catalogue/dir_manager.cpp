@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/catalogue/catalogue_item.h"
@@ -15,6 +16,7 @@
 #include "engine/format/pe_image.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
+#include "platform/stream.h"
 #include "engine/errors/native_error.h"
 
 namespace tolmera::engine {
@@ -35,6 +37,22 @@ std::optional<Record> ReadRecordAt(platform::Stream& stream, int64_t position) {
   platform::ByteReader reader(bytes);
   return ReadRecord<Record>(reader);
 }
+
+// The length of the central record whose fixed part starts at `position`:
+// 0 when no record signature is there, and larger than any record when the
+// fixed part itself runs past the end of the window.
+int64_t CentralRecordLength(TZFStreamWindow& window, int64_t position) {
+  const auto fixed = window.At(position, TZFCentralDirHeader::kSize);
+  if (fixed.empty()) return std::numeric_limits<int64_t>::max();
+  platform::ByteReader reader(fixed);
+  const auto header = ReadRecord<TZFCentralDirHeader>(reader);
+  if (!header || header->Signature != kCentralDirHeaderSignature) return 0;
+  return static_cast<int64_t>(TZFCentralDirHeader::kSize) + header->NameLength + header->ExtraLength +
+         header->CommentLength;
+}
+
+// The longest central record: the fixed part and three 16-bit lengths.
+constexpr int64_t kLongestCentralRecord = TZFCentralDirHeader::kSize + 3 * 0xFFFF;
 
 }  // namespace
 
@@ -169,15 +187,32 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
   Catalogue.SetCount(static_cast<int32_t>(std::min<uint64_t>({count, present, kCatalogueSizedAhead})));
   DirectoryStart = directoryStart;
   int64_t at = directoryStart;
+  // A record that the end of a volume cuts is read from its two pieces joined.
+  std::unique_ptr<platform::MemoryStream> joinedBytes;
+  std::unique_ptr<TZFStreamWindow> joined;
   for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
-    if (switchVolumes && window->Size() - at < static_cast<int64_t>(kHeader)) {
+    std::optional<TZFCentralRecord> record;
+    if (switchVolumes && window->Size() - at < CentralRecordLength(*window, at)) {
+      const auto tail = window->At(at, static_cast<size_t>(std::clamp<int64_t>(window->Size() - at, 0, kLongestCentralRecord)));
+      std::vector<uint8_t> bytes(tail.begin(), tail.end());
       ArchiveStream = &Archiver.SwitchToVolume(Archiver.CurrentVolume() + 1);
       window = std::make_unique<TZFStreamWindow>(*ArchiveStream, ArchiveStream->Size());
       at = 0;
+      if (!bytes.empty()) {
+        const auto left = static_cast<int64_t>(bytes.size());
+        const auto head = window->At(0, static_cast<size_t>(std::min(kLongestCentralRecord, window->Size())));
+        bytes.insert(bytes.end(), head.begin(), head.end());
+        joinedBytes = std::make_unique<platform::MemoryStream>(std::move(bytes));
+        joined = std::make_unique<TZFStreamWindow>(*joinedBytes, joinedBytes->Size());
+        record = ReadCentralRecord(*joined, 0);
+        // Otherwise the volume ended with bytes that are no record: the next
+        // record starts the next volume.
+        if (record) record->End -= left;
+      }
     }
     if (i == 0) DirectoryStart = at;
     // Every record must start where the previous one ends.
-    const auto record = ReadCentralRecord(*window, at, TZFStreamWindow::kSearchBlock);
+    if (!record) record = ReadCentralRecord(*window, at, TZFStreamWindow::kSearchBlock);
     if (!record) {
       const auto fixed = window->At(at, kHeader);
       if (!fixed.empty() && platform::ByteReader(fixed).u32() != kCentralDirHeaderSignature) {

@@ -163,7 +163,13 @@ TZFLocalFileHeader EntryDecoder::SkipLocalHeader() {
   std::vector<uint8_t> name(whole ? local.NameLength : 0);
   nameMatches_ = whole && archive_.Read(name.data(), name.size()) == name.size() &&
                  HeaderNameFingerprint(name) == item_.NameFingerprint;
-  dataStart_ = archive_.Seek(local.ExtraLength, platform::SeekOrigin::Current);
+  // The extra field is read through, not sought past: in a volume set it may
+  // go on in the next volume, where the data then starts.
+  if (nameMatches_) {
+    name.resize(local.ExtraLength);
+    archive_.Read(name.data(), name.size());
+  }
+  dataStart_ = archive_.Seek(0, platform::SeekOrigin::Current);
   return local;
 }
 

@@ -89,7 +89,9 @@ std::vector<uint8_t> ReadStoredEntry(TZFBaseArchiver& archiver, int32_t index) {
   platform::ByteReader reader(fixed);
   const TZFLocalFileHeader header = ReadRecord<TZFLocalFileHeader>(reader).value();
   if (header.Signature != kLocalFileHeaderSignature) throw std::runtime_error("no local header there");
-  stream.Seek(header.NameLength + header.ExtraLength, platform::SeekOrigin::Current);
+  // Read, not sought past: the header may go on in the next volume.
+  std::vector<uint8_t> nameAndExtra(header.NameLength + header.ExtraLength);
+  stream.ReadBuffer(nameAndExtra.data(), nameAndExtra.size());
   std::vector<uint8_t> data(EntryCompressedSize(item));
   stream.ReadBuffer(data.data(), data.size());
   return data;

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/zip_archiver.h"
+#include "engine/extract/decode_entry.h"
 #include "platform/text.h"
 #include "tests/engine/component/component_test_support.h"
 
@@ -35,23 +37,31 @@ std::vector<uint8_t> Noise(size_t size, unsigned seed) {
   return bytes;
 }
 
-// Three stored entries over three volumes: volume 0 ends inside the first
+// An extra block of an unknown kind: 16 bytes of data.
+const std::vector<uint8_t> kUnknownExtraBlock = {0xFE, 0xCA, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// Three stored entries over three volumes (the second with a local extra
+// field): volume 0 ends inside the first
 // entry's data, volume 1 holds the rest of it, the other two entries and
 // the first central header; volume 2 the other central headers and the end
 // record.
+// Other cuts may be chosen from the one-file archive's layout.
 struct ThreeVolumes {
+  using Cuts = std::function<std::vector<uint64_t>(const test::BuiltZip&)>;
   std::vector<uint8_t> first = Noise(3000, 1);
   std::vector<std::vector<uint8_t>> volumes;
 
-  ThreeVolumes() {
-    test::ZipArchiveSpec spec;
-    spec.entries = {{.name = "first.bin", .data = first},
-                    {.name = "second.txt", .data = test::Bytes("second")},
-                    {.name = "third.txt", .data = test::Bytes("third")}};
-    const test::BuiltZip zip = test::BuildZip(spec);
+  explicit ThreeVolumes(const Cuts& cuts = [](const test::BuiltZip& zip) {
     const uint64_t insideFirst = zip.localHeaderPositions[0] + 1000;
     const uint64_t secondCentralHeader = zip.centralDirectoryPosition + TZFCentralDirHeader::kSize + 9;
-    volumes = SplitIntoVolumes(zip, {insideFirst, secondCentralHeader});
+    return std::vector<uint64_t>{insideFirst, secondCentralHeader};
+  }) {
+    test::ZipArchiveSpec spec;
+    spec.entries = {{.name = "first.bin", .data = first},
+                    {.name = "second.txt", .data = test::Bytes("second"), .localExtra = kUnknownExtraBlock},
+                    {.name = "third.txt", .data = test::Bytes("third")}};
+    const test::BuiltZip zip = test::BuildZip(spec);
+    volumes = SplitIntoVolumes(zip, cuts(zip));
   }
   void WriteAs(const TempDir& dir, const std::vector<std::string>& names) const {
     for (size_t i = 0; i < names.size(); ++i) {
@@ -83,6 +93,52 @@ TEST_F(VolumeSet, SplitSetWithPlainNamesOpensAndReadsAcrossVolumes) {
   EXPECT_EQ(ReadStoredEntry(zip, 0), set.first);
   EXPECT_EQ(ReadStoredEntry(zip, 2), test::Bytes("third"));
   EXPECT_TRUE(prompts.Asked.empty()) << "split sets ask nobody while their files exist";
+}
+
+// A volume may end anywhere: inside a local header (its name or extra field
+// goes on in the next volume) or inside a central record, which is then read
+// from its two pieces. The catalogue and the entry decoding read it as the
+// one-file archive.
+TEST(VolumeCuts, HeadersCutByAVolumeEndReadAsInTheOneFileArchive) {
+  using Zip = test::BuiltZip;
+  using Cuts = std::vector<uint64_t>;
+  constexpr uint64_t kLocal = TZFLocalFileHeader::kSize;
+  constexpr uint64_t kCentral = TZFCentralDirHeader::kSize;
+  const struct {
+    const char* name;
+    ThreeVolumes::Cuts cuts;
+  } cases[] = {
+      {"a local header's fixed part", [](const Zip& z) { return Cuts{z.localHeaderPositions[1] + 10}; }},
+      {"a local header's name", [](const Zip& z) { return Cuts{z.localHeaderPositions[1] + kLocal + 2}; }},
+      {"a local header's extra field",
+       [](const Zip& z) { return Cuts{z.localHeaderPositions[1] + kLocal + 10 + 5}; }},
+      {"the first central record's fixed part", [](const Zip& z) { return Cuts{z.centralDirectoryPosition + 20}; }},
+      {"the first central record's name",
+       [](const Zip& z) { return Cuts{z.centralDirectoryPosition + kCentral + 4}; }},
+      {"a local header and the second central record",
+       [](const Zip& z) {
+         return Cuts{z.localHeaderPositions[1] + 10, z.centralDirectoryPosition + kCentral + 9 + 30};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ThreeVolumes set(c.cuts);
+    TempDir dir;
+    set.WriteAs(dir, set.volumes.size() == 2 ? std::vector<std::string>{"arc.z01", "arc.zip"}
+                                             : std::vector<std::string>{"arc.z01", "arc.z02", "arc.zip"});
+    TZipArchiver zip(u"ZipArchiver1");
+    zip.FileName = dir.Path("arc.zip");
+    zip.Open();
+    EXPECT_EQ(zip.SpanningMode(), smSplitting);
+    ASSERT_EQ(EntryNames(zip), kThreeNames);
+    const std::vector<std::vector<uint8_t>> contents = {set.first, test::Bytes("second"), test::Bytes("third")};
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(ReadStoredEntry(zip, i), contents[static_cast<size_t>(i)]) << kThreeNames[static_cast<size_t>(i)];
+      platform::MemoryStream decoded;
+      DecodeEntry(zip, i, decoded);
+      EXPECT_EQ(decoded.Bytes(), contents[static_cast<size_t>(i)]) << kThreeNames[static_cast<size_t>(i)];
+    }
+  }
 }
 
 TEST_F(VolumeSet, SplitSetUnderTheOtherNamingSwitchesTheNaming) {
