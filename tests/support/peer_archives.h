@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 namespace tolmera::testing {
@@ -26,6 +27,8 @@ struct PeerRecipe {
   bool offsetsShifted;   // out.zip's offsets leave out a prefix before the archive
 };
 const std::vector<PeerRecipe>& PeerRecipes();
+// Its name, for test output.
+inline void PrintTo(const PeerRecipe& recipe, std::ostream* os) { *os << recipe.name; }
 
 // Writes the sample files into `folder` and runs the recipe there; false
 // when a command failed.
