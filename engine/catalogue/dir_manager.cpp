@@ -157,7 +157,7 @@ void TZFDirManager::LoadCatalogue() {
     directoryStart = static_cast<int64_t>(std::min<uint64_t>(offset, INT64_MAX));
   }
   try {
-    ReadCentralDirectory(directoryStart, directorySize, count, switchVolumes);
+    ReadCentralDirectory(directoryStart, directorySize, count, switchVolumes, lastVolume);
   } catch (const Exception&) {
     if (!Archiver.AcceptDamagedArchives()) throw;
     return RebuildByScan();
@@ -173,7 +173,7 @@ void TZFDirManager::LoadCatalogue() {
 }
 
 void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t directorySize, uint64_t count,
-                                         bool switchVolumes) {
+                                         bool switchVolumes, int32_t lastVolume) {
   // Every central header takes 46 bytes at least: a larger count is a damaged
   // directory, not a reason to allocate. So is a directory before the stream.
   constexpr uint64_t kHeader = TZFCentralDirHeader::kSize;
@@ -192,14 +192,18 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
   std::unique_ptr<TZFStreamWindow> joined;
   for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
     std::optional<TZFCentralRecord> record;
-    if (switchVolumes && window->Size() - at < CentralRecordLength(*window, at)) {
-      const auto tail = window->At(at, static_cast<size_t>(std::clamp<int64_t>(window->Size() - at, 0, kLongestCentralRecord)));
+    // Fewer bytes than a fixed part left: the volume is done. A longer record
+    // cut short goes on in the next volume, if there is one.
+    const int64_t left = window->Size() - at;
+    if (switchVolumes && left < CentralRecordLength(*window, at) &&
+        (left < static_cast<int64_t>(kHeader) || Archiver.CurrentVolume() < lastVolume)) {
+      const auto tail = window->At(at, static_cast<size_t>(std::clamp<int64_t>(left, 0, kLongestCentralRecord)));
       std::vector<uint8_t> bytes(tail.begin(), tail.end());
+      const auto tailLength = static_cast<int64_t>(bytes.size());
       ArchiveStream = &Archiver.SwitchToVolume(Archiver.CurrentVolume() + 1);
       window = std::make_unique<TZFStreamWindow>(*ArchiveStream, ArchiveStream->Size());
       at = 0;
       if (!bytes.empty()) {
-        const auto left = static_cast<int64_t>(bytes.size());
         const auto head = window->At(0, static_cast<size_t>(std::min(kLongestCentralRecord, window->Size())));
         bytes.insert(bytes.end(), head.begin(), head.end());
         joinedBytes = std::make_unique<platform::MemoryStream>(std::move(bytes));
@@ -207,7 +211,7 @@ void TZFDirManager::ReadCentralDirectory(int64_t directoryStart, uint64_t direct
         record = ReadCentralRecord(*joined, 0);
         // Otherwise the volume ended with bytes that are no record: the next
         // record starts the next volume.
-        if (record) record->End -= left;
+        if (record) record->End -= tailLength;
       }
     }
     if (i == 0) DirectoryStart = at;

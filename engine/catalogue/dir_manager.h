@@ -87,8 +87,10 @@ class TZFDirManager {
   // Finds the ZIP64 end record the locator before `locatorAt` points to, or
   // right before the locator. Raises native 40 when neither holds one.
   int64_t ReadZip64EndRecord(int64_t locatorAt);
-  // Reads `count` central headers from `directoryStart` on.
-  void ReadCentralDirectory(int64_t directoryStart, uint64_t directorySize, uint64_t count, bool switchVolumes);
+  // Reads `count` central headers from `directoryStart` on; with
+  // `switchVolumes`, on into the next volumes up to `lastVolume`.
+  void ReadCentralDirectory(int64_t directoryStart, uint64_t directorySize, uint64_t count, bool switchVolumes,
+                            int32_t lastVolume);
   // The local-header scan into the catalogue.
   void RebuildByScan();
   // The volume switching of the component applies.

@@ -89,7 +89,7 @@ std::optional<std::vector<ListedEntry>> PythonListing(const fs::path& zip) {
     std::snprintf(crc, sizeof crc, "%08x", e.crc);
     std::snprintf(dateTime, sizeof dateTime, "%04d-%02d-%02d %02d:%02d:%02d", e.year, e.month, e.day, e.hour,
                   e.minute, e.second);
-    entries.push_back({e.nameIsText ? e.name : "?", e.size, e.packedSize, crc, dateTime});
+    entries.push_back({e.nameIsText ? e.name : "?", e.size, e.packedSize, crc, dateTime, "", "", ""});
   }
   return entries;
 }
