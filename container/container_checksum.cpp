@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <stdexcept>
 
 #include "container/assembly.h"
 #include "container/header_search.h"
@@ -17,6 +16,7 @@
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
 #include "platform/side_thread.h"
+#include "platform/standard_errors.h"
 
 namespace tolmera::container {
 
@@ -154,7 +154,7 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
   files.push_back(std::make_unique<platform::FileStream>(installerPath, FileMode::OpenReadWrite | FileMode::ShareDenyWrite));
   platform::FileStream& installer = *files.front();
   const auto found = FindContainerHeader(installer, ContainerSearchStart(installer));
-  if (!found) throw std::runtime_error("the installer carries no container");
+  if (!found) platform::ThrowRuntimeError("the installer carries no container");
 
   std::vector<ContainerSpan> spans;
   int64_t end = engine::DataEnd(installer);
@@ -164,7 +164,7 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
   while (!trailer.IsEnd()) {
     const std::u16string part = PartFileName(installerPath, trailer.PartSuffix());
     if (!seen.insert(part).second || seen.size() > kMaximumPieces || !platform::FileExists(part)) {
-      throw std::runtime_error("the installer's part files do not form a chain");
+      platform::ThrowRuntimeError("the installer's part files do not form a chain");
     }
     files.push_back(std::make_unique<platform::FileStream>(part, FileMode::OpenRead | FileMode::ShareDenyWrite));
     end = engine::DataEnd(*files.back());
@@ -173,10 +173,10 @@ void WriteContainerChecksum(const std::u16string& installerPath) {
   }
   int64_t covered = 0;
   for (const auto& span : spans) {
-    if (span.length < 0) throw std::runtime_error("an installer piece is shorter than its trailer");
+    if (span.length < 0) platform::ThrowRuntimeError("an installer piece is shorter than its trailer");
     covered += span.length;
   }
-  if (covered < static_cast<int64_t>(kHeaderSize)) throw std::runtime_error("the container is shorter than its header");
+  if (covered < static_cast<int64_t>(kHeaderSize)) platform::ThrowRuntimeError("the container is shorter than its header");
 
   const int64_t record = found->position + static_cast<int64_t>(kChecksumRecordOffset);
   WriteAt(installer, record, kChecksumTag.data(), kChecksumTag.size());

@@ -1,7 +1,7 @@
 #include "wizard/absolute_path.h"
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
 namespace tolmera::wizard {
 
@@ -45,21 +45,21 @@ std::u16string Anchored(const std::u16string& path, const std::u16string& curren
 std::u16string AbsolutePath(const std::u16string& path, const std::u16string& currentFolder) {
   const std::u16string full = Anchored(WithBackslashes(path), WithBackslashes(currentFolder));
   const size_t rootLength = RootLength(full);
-  std::vector<std::u16string> parts;
+  // The parts are kept in `result` itself, each after a separator.
+  std::u16string result = full.substr(0, rootLength);
   for (size_t at = rootLength; at <= full.size();) {
     size_t end = full.find(u'\\', at);
     if (end == std::u16string::npos) end = full.size();
-    const std::u16string part = full.substr(at, end - at);
+    const std::u16string_view part(full.data() + at, end - at);
     if (part == u"..") {
-      if (!parts.empty()) parts.pop_back();
+      if (result.size() > rootLength) result.resize(result.rfind(u'\\'));
     } else if (!part.empty() && part != u".") {
-      parts.push_back(part);
+      result += u'\\';
+      result += part;
     }
     at = end + 1;
   }
-  std::u16string result = full.substr(0, rootLength);
-  for (const auto& part : parts) result += u"\\" + part;
-  if (parts.empty()) result += u'\\';
+  if (result.size() == rootLength) result += u'\\';
   return result;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 #include "engine/catalogue/catalogue_item.h"
 #include "engine/catalogue/end_record_search.h"
@@ -16,6 +15,7 @@
 #include "engine/format/pe_image.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
+#include "platform/standard_errors.h"
 #include "platform/stream.h"
 #include "engine/errors/native_error.h"
 
@@ -285,7 +285,7 @@ void TZFDirManager::RebuildByScan() {
 }
 
 void TZFDirManager::WriteCatalogue(bool create, platform::Stream& stream) {
-  if (Catalogue.Count() != 0) throw std::logic_error("writing a catalogue with entries is not supported");
+  if (Catalogue.Count() != 0) platform::ThrowLogicError("writing a catalogue with entries is not supported");
   const auto volume = static_cast<uint16_t>(Archiver.CurrentVolume());
   std::vector<uint8_t> bytes;
   AppendRecord(bytes, TZFEndRecord{.ThisDisk = volume, .DirectoryDisk = volume});

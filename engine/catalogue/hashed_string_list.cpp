@@ -1,9 +1,9 @@
 #include "engine/catalogue/hashed_string_list.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/catalogue/name_case.h"
+#include "platform/standard_errors.h"
 
 namespace tolmera::engine {
 
@@ -14,7 +14,7 @@ auto TZFHashedStringList::WithKey(std::u16string_view s, Use use) const {
 }
 
 void TZFHashedStringList::CheckIndex(int32_t i) const {
-  if (i < 0 || i >= Count()) throw std::out_of_range("string list index out of bounds");
+  if (i < 0 || i >= Count()) platform::ThrowOutOfRange("string list index out of bounds");
 }
 
 void TZFHashedStringList::AddKey(int32_t i) {

@@ -1,10 +1,10 @@
 #include "engine/format/extra_area.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/format/record_fields.h"
 #include "platform/byte_reader.h"
+#include "platform/standard_errors.h"
 
 namespace tolmera::engine {
 
@@ -30,7 +30,7 @@ const TZFExtraBlock* FindExtraBlock(std::span<const TZFExtraBlock> blocks, uint1
 }
 
 void AppendExtraBlock(std::vector<uint8_t>& out, uint16_t headerId, std::span<const uint8_t> data) {
-  if (data.size() > 0xFFFF) throw std::length_error("extra block data over 65535 bytes");
+  if (data.size() > 0xFFFF) platform::ThrowLengthError("extra block data over 65535 bytes");
   record_detail::FieldWriter write(out);
   write(headerId), write(static_cast<uint16_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());

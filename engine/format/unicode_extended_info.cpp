@@ -1,9 +1,9 @@
 #include "engine/format/unicode_extended_info.h"
 
-#include <stdexcept>
 
 #include "engine/format/record_fields.h"
 #include "platform/byte_reader.h"
+#include "platform/standard_errors.h"
 
 namespace tolmera::engine {
 
@@ -24,7 +24,7 @@ bool TUnicodeExtendedInfo::Parse(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> TUnicodeExtendedInfo::BlockData(std::u16string_view name) {
-  if (8 + 2 * name.size() > 0xFFFF) throw std::length_error("Unicode name block over 65535 bytes");
+  if (8 + 2 * name.size() > 0xFFFF) platform::ThrowLengthError("Unicode name block over 65535 bytes");
   std::vector<uint8_t> data;
   record_detail::FieldWriter write(data);
   write(kBlockSignature), write(static_cast<uint32_t>(name.size()));

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <stdexcept>
+#include "platform/standard_errors.h"
 
 namespace tolmera::platform {
 
@@ -19,7 +19,7 @@ struct SideThread::System {
 SideThread::SideThread(std::function<void()> work) : system_(std::make_unique<System>()) {
   system_->work = std::move(work);
   system_->thread = CreateThread(nullptr, 0, &System::Run, system_.get(), 0, nullptr);
-  if (system_->thread == nullptr) throw std::runtime_error("cannot start a thread");
+  if (system_->thread == nullptr) platform::ThrowRuntimeError("cannot start a thread");
 }
 
 SideThread::~SideThread() { Join(); }

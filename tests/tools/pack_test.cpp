@@ -7,8 +7,10 @@
 #include "container/container_checksum.h"
 #include "container/header_search.h"
 #include "container/trailer.h"
+#include "platform/file_faults.h"
 #include "platform/file_stream.h"
 #include "tests/container/container_test_data.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_zip.h"
 #include "tools/pack/installer_builder.h"
@@ -120,6 +122,73 @@ TEST_F(BuildInstallerTest, RefusesBadInputsAndLeavesNoOutput) {
     EXPECT_FALSE(dir_.Exists("Setup.exe")) << c.name;
     EXPECT_FALSE(dir_.Exists("Setup.exe.tmp")) << c.name;
   }
+}
+
+// Counts the platform's file calls of one kind and fails the failAt-th.
+struct SealingFault {
+  platform::FileCall call;
+  int failAt = 0;  // 0: count only
+  int seen = 0;
+};
+SealingFault sealingFault;
+
+platform::FileFault CountOrFail(platform::FileCall call) {
+  if (call != sealingFault.call) return platform::FileFault::kNone;
+  return ++sealingFault.seen == sealingFault.failAt ? platform::FileFault::kFail : platform::FileFault::kNone;
+}
+
+// The calls of `call`'s kind a build with `options` makes, the n-th from the
+// last failed when `fromLast` is given.
+int BuildWithFault(const PackOptions& options, platform::FileCall call, std::optional<int> fromLast, int total) {
+  sealingFault = {call, fromLast ? total - *fromLast : 0, 0};
+  platform::SetFileFaultHook(CountOrFail);
+  try {
+    BuildInstaller(options);
+  } catch (...) {
+    platform::SetFileFaultHook(nullptr);
+    throw;
+  }
+  platform::SetFileFaultHook(nullptr);
+  return sealingFault.seen;
+}
+
+TEST_F(BuildInstallerTest, FailedSealingKeepsTheOlderInstallerAndItsParts) {
+  options_.splitSize = 100003;
+  BuildInstaller(options_);
+  const testing::FileTree older = testing::TreeOf(dir_.native());
+  ASSERT_TRUE(older.count("Setup.002"));
+
+  PackOptions newer = options_;
+  newer.name = u"newer.zip";
+  TempDir countDir;
+  PackOptions counted = newer;
+  counted.outputPath = countDir.Path("Setup.exe");
+
+  // The sealing comes after every piece is written: the container checksum
+  // opens the installer and its three parts and writes its record (three
+  // writes), then the PE checksum opens the installer and writes its field.
+  struct Case {
+    const char* name;
+    platform::FileCall call;
+    int fromLast;
+  };
+  const Case cases[] = {
+      {"opening for the PE checksum", platform::FileCall::kOpen, 0},
+      {"writing the PE checksum", platform::FileCall::kWrite, 0},
+      {"opening a part for the container checksum", platform::FileCall::kOpen, 2},
+      {"opening the installer for the container checksum", platform::FileCall::kOpen, 4},
+      {"writing the container checksum's tag", platform::FileCall::kWrite, 3},
+  };
+  for (const Case& c : cases) {
+    const int total = BuildWithFault(counted, c.call, std::nullopt, 0);
+    EXPECT_THROW(BuildWithFault(newer, c.call, c.fromLast, total), Exception) << c.name;
+    EXPECT_EQ(testing::TreeOf(dir_.native()), older) << c.name;
+  }
+
+  // Unhindered, the same build replaces them.
+  BuildInstaller(newer);
+  EXPECT_NE(dir_.Read("Setup.exe"), older.at("Setup.exe"));
+  EXPECT_EQ(testing::TreeOf(dir_.native()).size(), older.size());
 }
 
 TEST_F(BuildInstallerTest, LanguageFileFillsTheSlots) {

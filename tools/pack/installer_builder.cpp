@@ -94,8 +94,9 @@ std::u16string FolderName(std::u16string path) {
   return name == u"." ? FileNamePart(platform::CurrentDirectory()) : name;
 }
 
-// The output files, written under temporary names and renamed into place
-// only when all of them are complete; removed when anything fails.
+// The output files, written and sealed under temporary names and renamed
+// over any older files of the final names only when all of them are
+// complete; removed when anything fails before that.
 class OutputSet {
  public:
   ~OutputSet() {
@@ -106,12 +107,15 @@ class OutputSet {
     for (const auto& path : scratch_) platform::RemoveFile(path);
   }
 
-  FileStream& Open(const std::u16string& finalPath) {
+  FileStream& Open(const std::u16string& temporaryPath, const std::u16string& finalPath) {
     current_.reset();
-    files_.emplace_back(finalPath + u".tmp", finalPath);
-    current_ = std::make_unique<FileStream>(files_.back().first, FileMode::Create);
+    files_.emplace_back(temporaryPath, finalPath);
+    current_ = std::make_unique<FileStream>(temporaryPath, FileMode::Create);
     return *current_;
   }
+
+  // Closes the file being written.
+  void Close() { current_.reset(); }
 
   // A file of the run's own (the folder's ZIP archive), removed in any case.
   const std::u16string& Scratch(const std::u16string& path) {
@@ -119,17 +123,13 @@ class OutputSet {
     return scratch_.back();
   }
 
+  // Renames the files into place, the installer first.
   void Commit() {
     current_.reset();
     for (const auto& [temporary, final] : files_) {
       if (!platform::RenameFile(temporary, final)) throw PackError(u"cannot write " + platform::DisplayPath(final));
     }
     committed_ = true;
-  }
-
-  // Takes back committed files: a step after the commit failed.
-  void RemoveCommitted() {
-    for (const auto& [temporary, final] : files_) platform::RemoveFile(final);
   }
 
  private:
@@ -235,9 +235,15 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
 
   stub->Seek(0, SeekOrigin::Begin);
   zip->Seek(0, SeekOrigin::Begin);
+  // The installer's temporary name ends in ".tmp", so the part names the
+  // stub's rule gives for it ("Setup.exe.000", ...) are the parts' temporary
+  // names: the files are sealed as a set before they take their final names.
+  const std::u16string sealedPath = options.outputPath + u".tmp";
   int64_t written = 0;
   for (size_t piece = 0; piece < ends.size(); ++piece) {
-    FileStream& out = outputs.Open(piece == 0 ? options.outputPath : PartPath(options.outputPath, static_cast<int>(piece - 1)));
+    const int part = static_cast<int>(piece) - 1;
+    FileStream& out = piece == 0 ? outputs.Open(sealedPath, options.outputPath)
+                                 : outputs.Open(PartPath(sealedPath, part), PartPath(options.outputPath, part));
     if (piece == 0) out.CopyFrom(*stub, stubSize);
     const int64_t end = ends[piece];
     if (written < static_cast<int64_t>(lead.size())) {
@@ -253,20 +259,17 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
     out.WriteBuffer(trailer.data(), trailer.size());
   }
 
-  outputs.Commit();
-  try {
-    // The container's bytes are complete: the container checksum seals them
-    // (it follows the part chain from the installer's final name). Last, the
-    // PE checksum over the installer's final bytes makes it ready for signing.
-    container::WriteContainerChecksum(options.outputPath);
-    if (image->checksumFieldOffset != 0) {
-      FileStream installer(options.outputPath, FileMode::OpenReadWrite);
-      StampPeChecksum(installer, image->checksumFieldOffset);
-    }
-  } catch (...) {
-    outputs.RemoveCommitted();
-    throw;
+  // The container's bytes are complete: the container checksum seals them
+  // (it follows the part chain from the installer's temporary name). Last,
+  // the PE checksum over the installer's final bytes makes it ready for
+  // signing. Only a sealed set replaces an older installer.
+  outputs.Close();
+  container::WriteContainerChecksum(sealedPath);
+  if (image->checksumFieldOffset != 0) {
+    FileStream installer(sealedPath, FileMode::OpenReadWrite);
+    StampPeChecksum(installer, image->checksumFieldOffset);
   }
+  outputs.Commit();
 }
 
 }  // namespace tolmera::pack

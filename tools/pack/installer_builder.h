@@ -48,8 +48,10 @@ constexpr int64_t kMinimumSplitSize = 22408 + 6;
 
 // Writes the installer (and its parts). Throws PackError for bad inputs,
 // engine::ESourceError for a folder that cannot be packed, and the
-// platform's stream errors for failing files; on any failure no output file
-// (and no temporary file) is left behind.
+// platform's stream errors for failing files. The files are written and
+// sealed under temporary names and renamed over older files of their final
+// names only when all of them are complete: a failure before that leaves an
+// older installer and its parts as they were, and no temporary file behind.
 void BuildInstaller(const PackOptions& options, const PackReport& report = {});
 
 // The part file that trailer number `index` names next to `outputPath`:
