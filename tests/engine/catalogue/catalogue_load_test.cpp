@@ -188,17 +188,32 @@ TEST(CatalogueLoadTest, InstallerLayoutOpensThroughTheScan) {
   EXPECT_EQ(open.manager->PrefixLength, 0);
 }
 
+// Every offset, folders' included, ends up where its local header is: the
+// extraction bounds each entry's data by the next entry's header.
 TEST(CatalogueLoadTest, PrefixIsDetectedAndOffsetsRaisedOnlyWhenTheyIgnoreIt) {
-  for (const bool adjusted : {false, true}) {
-    SCOPED_TRACE(adjusted ? "offsets include the prefix" : "offsets from the archive start");
-    ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(4096, 0x90),
-                        .offsetsIncludePrefix = adjusted,
-                        .entries = {Folder("d/"), {.name = "d/a.txt", .data = Text(10)}}};
-    auto open = LoadArchive(test::BuildZip(spec).bytes);
-    EXPECT_EQ(open.manager->PrefixLength, 4096);
-    EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(1)), 4096u + 30 + 2);
-    // Folders are not corrected: nothing is ever read at their offset.
-    EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(0)), adjusted ? 4096u : 0u);
+  struct Case {
+    const char* what;
+    size_t prefix;
+    std::vector<ZipEntrySpec> entries;
+  };
+  const Case cases[] = {
+      {"a folder first", 4096, {Folder("d/"), {.name = "d/a.txt", .data = Text(10)}, Folder("d/e/")}},
+      // A shell script's few bytes: shorter than the offset of the first entry with data.
+      {"a short prefix, an empty file first", 10,
+       {{.name = "empty.txt"}, {.name = "data.bin", .data = Text(300)}, Folder("f/"), {.name = "z.txt", .data = Text(5)}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool adjusted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (adjusted ? ", offsets include the prefix" : ", offsets from the archive start"));
+      ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(c.prefix, 0x90), .offsetsIncludePrefix = adjusted, .entries = c.entries};
+      const test::BuiltZip zip = test::BuildZip(spec);
+      auto open = LoadArchive(zip.bytes);
+      EXPECT_EQ(open.manager->PrefixLength, static_cast<int64_t>(c.prefix));
+      ASSERT_EQ(open.catalogue().Count(), static_cast<int32_t>(c.entries.size()));
+      for (int32_t i = 0; i < open.catalogue().Count(); ++i) {
+        EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(i)), zip.localHeaderPositions[static_cast<size_t>(i)]) << i;
+      }
+    }
   }
 }
 
