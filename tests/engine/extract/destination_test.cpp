@@ -227,13 +227,17 @@ TEST_F(DestinationTest, RemovableDriveIsAskedAboutOncePerFolderAndOnlyWithFlushB
 
 // --- Folders ---
 
+// Folder entries named with and without a closing slash (the attribute
+// alone marks the second kind, as Windows tools write them).
 TEST_F(DestinationTest, FoldersAreMadeOrDropped) {
   for (const bool createDirs : {true, false}) {
-    Open({.entries = {StoredEntry("a/b/c.txt", Bytes("c")), FolderEntry("e/")}});
+    Open({.entries = {StoredEntry("a/b/c.txt", Bytes("c")), FolderEntry("e/"), FolderEntry("f"), FolderEntry("g/h")}});
     zip.Options.CreateDirs = createDirs;
     ExtractAll();
     EXPECT_EQ(FilesInDestination(), Lines{createDirs ? "a/b/c.txt" : "c.txt"});
-    EXPECT_EQ(std::filesystem::is_directory(out.native() / "e"), createDirs);
+    for (const char* folder : {"e", "f", "g/h"}) {
+      EXPECT_EQ(std::filesystem::is_directory(out.native() / folder), createDirs) << folder;
+    }
     zip.Close();
     std::filesystem::remove_all(out.native());
     std::filesystem::create_directories(out.native());
