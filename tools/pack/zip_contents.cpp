@@ -46,6 +46,9 @@ std::optional<ZipContents> InspectZip(const std::u16string& path) {
       contents.unflaggedNames.push_back(item.EntryName);
     }
     const bool folder = engine::IsFolderItem(item) || item.EntryName.ends_with(u'/');
+    if (!folder && item.WorkingMethod != engine::kMethodStored && item.WorkingMethod != engine::kMethodDeflated) {
+      contents.undecodable.emplace_back(item.EntryName, item.WorkingMethod);
+    }
     if (!folder && ++files == 1) {
       contents.oneFileName = item.EntryName;
       contents.oneFileSize = engine::EntryUncompressedSize(item);
