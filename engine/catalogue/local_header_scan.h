@@ -50,7 +50,8 @@ struct TZFDescriptorValues {
 };
 
 struct TZFScannedEntry {
-  // Built from the local header: version made by and needed, flags, method,
+  // Built from the local header: version made by (the version needed, until
+  // a central record of the entry gives its own) and needed, flags, method,
   // time, date, CRC-32, sizes, name and extra lengths; comment length, start
   // disk, internal and external attributes and the offset are left 0.
   TZFCentralDirHeader Header;

@@ -18,7 +18,8 @@ struct ZipContents {
   std::optional<std::u16string> oneFileName;
   uint64_t oneFileSize = 0;
   // Names that are not plain ASCII and carry neither flag bit 11 nor a
-  // Unicode name block: Windows takes their bytes for OEM text.
+  // Unicode name block, from a host other than Unix or macOS: Windows takes
+  // their bytes for OEM text.
   std::vector<std::u16string> unflaggedNames;
   // Files whose method the installer cannot unpack (anything but stored and
   // deflated, e.g. BZip2, LZMA or Deflate64 of other tools), with the method.

@@ -357,6 +357,27 @@ TEST(CatalogueLoadTest, ScanNamesEntriesOfTheCentralDirectoryItMissed) {
   }
 }
 
+// UTF-8 names without flag bit 11 from a Unix host (Info-ZIP's zip on Linux)
+// read as UTF-8, other hosts' by the OEM page, on both paths: the host is
+// only in the central record, which the scan meets after the entries.
+TEST(CatalogueLoadTest, UnflaggedNamesTakeTheHostOfTheCentralRecord) {
+  const struct {
+    uint16_t madeBy;
+    bool asUtf8;  // else by the OEM page, whatever the system makes of it
+  } cases[] = {{0x031E, true}, {0x131E, true}, {0x0014, false}, {0x0A14, false}};
+  for (const auto& c : cases) {
+    ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(64, 0x90),
+                        .entries = {{.name = "caf\xC3\xA9.txt", .data = Text(5), .versionMadeBy = c.madeBy}}};
+    const test::BuiltZip zip = test::BuildZip(spec);
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.madeBy) + (scan ? " through the scan" : " through the directory"));
+      auto open = LoadArchive(scan ? WithTrailer(zip.bytes) : zip.bytes);
+      ASSERT_EQ(open.catalogue().Count(), 1);
+      EXPECT_EQ(open.catalogue().ItemAt(0).EntryName == u"caf\u00E9.txt", c.asUtf8);
+    }
+  }
+}
+
 // An installer's program code holds the local-header signature (a compare
 // against the constant compiles to its four bytes). The scan starts where the
 // executable's image ends, so such bytes are never taken for entries.
