@@ -61,6 +61,7 @@ struct TZFScannedEntry {
   bool UsesZip64 = false;          // a ZIP64 block or marked sizes in the local header
   std::optional<TZFDescriptorValues> Descriptor;  // found for a flag-bit-3 entry
   bool Truncated = false;  // name or data past the end of the stream, or no descriptor found
+  bool DisagreesWithDirectory = false;  // set by MeetCentralDirectory (met_directory.h)
 };
 
 struct TZFScanResult {

@@ -129,6 +129,8 @@ TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std:
       met.Unmatched.push_back(position);
     } else {
       entry->Header.VersionMadeBy = record->Header.VersionMadeBy;
+      const uint32_t crc = entry->Descriptor ? entry->Descriptor->Crc32 : entry->Header.Crc32;
+      entry->DisagreesWithDirectory = crc != record->Header.Crc32;
     }
   }
   return met;

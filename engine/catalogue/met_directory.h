@@ -53,7 +53,9 @@ struct TZFMetDirectory {
 // where the previous one ends is passed over to the next signature.
 // `entries` must be in stream order. An entry that a record matches takes
 // the record's version made by, which a local header lacks: its host tells
-// how a name without the UTF-8 flag is read.
+// how a name without the UTF-8 flag is read. It disagrees with the directory
+// when its CRC-32 (its descriptor's, if it has one) is not the record's: the
+// data it would pass as whole is not what the archive lists.
 TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std::span<TZFScannedEntry> entries);
 
 }  // namespace tolmera::engine

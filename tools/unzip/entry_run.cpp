@@ -229,6 +229,7 @@ class Run {
     switch (zip_.DirManager()->Catalogue.ItemAt(found->second.index).Damage) {
       case engine::TZFEntryDamage::Truncated: return u" (truncated)";
       case engine::TZFEntryDamage::NotFound: return u" (missing: no local header where the central directory puts it)";
+      case engine::TZFEntryDamage::Mismatch: return u" (its local header and the central directory disagree)";
       case engine::TZFEntryDamage::None: break;
     }
     return u"";

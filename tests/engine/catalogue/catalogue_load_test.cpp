@@ -357,6 +357,37 @@ TEST(CatalogueLoadTest, ScanNamesEntriesOfTheCentralDirectoryItMissed) {
   }
 }
 
+// A local header whose CRC-32 (or its descriptor's) is not the central
+// record's would let other data pass as whole: a header of zeros decodes to
+// an empty file whose CRC-32 of 0 agrees with it. Such an entry is damaged.
+TEST(CatalogueLoadTest, ScanMarksEntriesThatDisagreeWithTheCentralDirectory) {
+  ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(700, 0x90),
+                      .entries = {{.name = "one.txt", .data = Text(40)},
+                                  {.name = "two.txt", .data = Text(500), .deflate = true},
+                                  {.name = "three.txt", .data = Text(60), .descriptor = TZFDescriptorForm::kSigned32}}};
+  const test::BuiltZip zip = test::BuildZip(spec);
+  const struct {
+    const char* what;
+    size_t entry;
+    size_t from, count;  // the bytes zeroed
+  } cases[] = {
+      {"a stored entry's CRC-32", 0, zip.localHeaderPositions[0] + 14, 4},
+      {"a deflated entry's CRC-32 and sizes", 1, zip.localHeaderPositions[1] + 14, 12},
+      {"a descriptor's CRC-32", 2, zip.centralDirectoryPosition - 12, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto open = LoadArchive(WithTrailer(test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) {
+      std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(c.from), c.count, uint8_t{0});
+    })));
+    ASSERT_EQ(open.catalogue().Count(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(open.catalogue().ItemAt(i).Damage,
+                static_cast<size_t>(i) == c.entry ? TZFEntryDamage::Mismatch : TZFEntryDamage::None) << i;
+    }
+  }
+}
+
 // UTF-8 names without flag bit 11 from a Unix host (Info-ZIP's zip on Linux)
 // read as UTF-8, other hosts' by the OEM page, on both paths: the host is
 // only in the central record, which the scan meets after the entries.
