@@ -73,6 +73,7 @@ TEST_F(PackFolderTest, RefusesWhatCannotBePackedAndLeavesNothingBehind) {
        "neither a file nor a folder"},
 #endif
       {"missing folder", [&] { fs::remove_all(source_.native()); }, "not a folder"},
+      {"empty folder", [] {}, "nothing to install"},
   };
   for (const Case& c : cases) {
     fs::remove_all(source_.native());

@@ -215,6 +215,8 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
   }
   const auto contents = InspectZip(zipPath);
   if (!contents) throw PackError(u"not a ZIP archive: " + platform::DisplayPath(zipPath));
+  // The installer would read an archive without entries as damaged.
+  if (contents->entryCount == 0) throw PackError(u"nothing to install: the archive holds no entries");
   if (!contents->undecodable.empty()) {
     const auto& [name, method] = contents->undecodable.front();
     throw PackError(u"the ZIP holds " + platform::Utf8ToUtf16(std::to_string(contents->undecodable.size())) +
