@@ -75,6 +75,7 @@ enum class TZFEntryDamage : uint8_t {
   None = 0,
   Truncated = 1,  // its data runs past the end of the archive's data
   NotFound = 2,   // the central directory lists it, but no local header was found where it says
+  Mismatch = 3,   // its local header (or descriptor) gives another CRC-32 than its central record
 };
 
 struct TDirItem {

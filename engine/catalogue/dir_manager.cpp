@@ -264,7 +264,11 @@ void TZFDirManager::RebuildByScan() {
     // Only a name ending in "/" makes a folder: an empty file is a file.
     const bool folder = !item.EntryName.empty() && item.EntryName.back() == u'/';
     item.CentralHeader.ExternalAttributes = folder ? kDosAttributeDirectory : kDosAttributeArchive;
-    if (entry.Truncated) item.Damage = TZFEntryDamage::Truncated;
+    if (entry.Truncated) {
+      item.Damage = TZFEntryDamage::Truncated;
+    } else if (entry.DisagreesWithDirectory) {
+      item.Damage = TZFEntryDamage::Mismatch;
+    }
     entry = TZFScannedEntry{};  // its copies are in the item now
   }
   // The entries the directory lists but the scan did not find, as the

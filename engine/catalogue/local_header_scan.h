@@ -50,7 +50,8 @@ struct TZFDescriptorValues {
 };
 
 struct TZFScannedEntry {
-  // Built from the local header: version made by and needed, flags, method,
+  // Built from the local header: version made by (the version needed, until
+  // a central record of the entry gives its own) and needed, flags, method,
   // time, date, CRC-32, sizes, name and extra lengths; comment length, start
   // disk, internal and external attributes and the offset are left 0.
   TZFCentralDirHeader Header;
@@ -60,6 +61,7 @@ struct TZFScannedEntry {
   bool UsesZip64 = false;          // a ZIP64 block or marked sizes in the local header
   std::optional<TZFDescriptorValues> Descriptor;  // found for a flag-bit-3 entry
   bool Truncated = false;  // name or data past the end of the stream, or no descriptor found
+  bool DisagreesWithDirectory = false;  // set by MeetCentralDirectory (met_directory.h)
 };
 
 struct TZFScanResult {

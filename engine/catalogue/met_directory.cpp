@@ -47,16 +47,17 @@ std::optional<int64_t> ShiftByEndRecord(TZFStreamWindow& window, int64_t positio
 }
 
 // The scanned entry at stream position `position`, or null.
-const TZFScannedEntry* EntryAt(std::span<const TZFScannedEntry> entries, int64_t position) {
+TZFScannedEntry* EntryAt(std::span<TZFScannedEntry> entries, int64_t position) {
   const auto found = std::lower_bound(entries.begin(), entries.end(), position,
                                       [](const TZFScannedEntry& e, int64_t p) { return e.Position < p; });
   return found != entries.end() && found->Position == position ? &*found : nullptr;
 }
 
-bool Matches(const TZFCentralRecord& record, int64_t shift, std::span<const TZFScannedEntry> entries) {
-  if (record.HeaderOffset > static_cast<uint64_t>(INT64_MAX - std::max<int64_t>(shift, 0))) return false;
-  const TZFScannedEntry* entry = EntryAt(entries, static_cast<int64_t>(record.HeaderOffset) + shift);
-  return entry != nullptr && std::ranges::equal(entry->NameBytes, record.Name);
+// The scanned entry the record describes (at its offset, under its name), or null.
+TZFScannedEntry* MatchOf(const TZFCentralRecord& record, int64_t shift, std::span<TZFScannedEntry> entries) {
+  if (record.HeaderOffset > static_cast<uint64_t>(INT64_MAX - std::max<int64_t>(shift, 0))) return nullptr;
+  TZFScannedEntry* entry = EntryAt(entries, static_cast<int64_t>(record.HeaderOffset) + shift);
+  return entry != nullptr && std::ranges::equal(entry->NameBytes, record.Name) ? entry : nullptr;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ std::optional<TZFCentralRecord> ReadCentralRecord(TZFStreamWindow& window, int64
   return record;
 }
 
-TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std::span<const TZFScannedEntry> entries) {
+TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std::span<TZFScannedEntry> entries) {
   TZFMetDirectory met;
   std::vector<int64_t> records;
   std::optional<int64_t> shiftByEnd;
@@ -123,7 +124,14 @@ TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std:
   }
   for (const int64_t position : records) {
     const auto record = ReadCentralRecord(window, position);
-    if (!record || !Matches(*record, met.OffsetShift, entries)) met.Unmatched.push_back(position);
+    TZFScannedEntry* entry = record ? MatchOf(*record, met.OffsetShift, entries) : nullptr;
+    if (entry == nullptr) {
+      met.Unmatched.push_back(position);
+    } else {
+      entry->Header.VersionMadeBy = record->Header.VersionMadeBy;
+      const uint32_t crc = entry->Descriptor ? entry->Descriptor->Crc32 : entry->Header.Crc32;
+      entry->DisagreesWithDirectory = crc != record->Header.Crc32;
+    }
   }
   return met;
 }

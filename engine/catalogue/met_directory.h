@@ -51,7 +51,11 @@ struct TZFMetDirectory {
 // Walks the central records from the first one at or after `from` (the end
 // of the scanned entries) up to the end record; a record that cannot be read
 // where the previous one ends is passed over to the next signature.
-// `entries` must be in stream order.
-TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std::span<const TZFScannedEntry> entries);
+// `entries` must be in stream order. An entry that a record matches takes
+// the record's version made by, which a local header lacks: its host tells
+// how a name without the UTF-8 flag is read. It disagrees with the directory
+// when its CRC-32 (its descriptor's, if it has one) is not the record's: the
+// data it would pass as whole is not what the archive lists.
+TZFMetDirectory MeetCentralDirectory(TZFStreamWindow& window, int64_t from, std::span<TZFScannedEntry> entries);
 
 }  // namespace tolmera::engine

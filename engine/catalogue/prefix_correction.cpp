@@ -53,21 +53,18 @@ int64_t DetectPrefixLength(platform::Stream& stream, TZFDirArray& catalogue, int
 }
 
 void CorrectHeaderOffsets(TZFDirArray& catalogue, int64_t prefixLength) {
-  if (prefixLength <= 0) return;
-  const auto prefix = static_cast<uint64_t>(prefixLength);
-  // The first item with data tells whether the offsets count from the archive's start.
-  const TDirItem* firstWithData = nullptr;
-  for (int32_t i = 0; i < catalogue.Count() && firstWithData == nullptr; ++i) {
-    if (EntryCompressedSize(catalogue.ItemAt(i)) != 0) firstWithData = &catalogue.ItemAt(i);
-  }
-  if (firstWithData == nullptr || EntryHeaderOffset(*firstWithData) >= prefix) return;
+  if (prefixLength <= 0 || catalogue.Count() == 0) return;
+  // Item 0's local header was found at the prefix length: when its stored
+  // offset says otherwise, every offset counts from the archive's start.
+  const uint64_t stored = EntryHeaderOffset(catalogue.ItemAt(0));
+  if (stored >= static_cast<uint64_t>(prefixLength)) return;
+  const uint64_t shift = static_cast<uint64_t>(prefixLength) - stored;
   for (int32_t i = 0; i < catalogue.Count(); ++i) {
     TDirItem& item = catalogue.ItemAt(i);
-    if (IsFolderItem(item)) continue;
     if (item.CentralHeader.HeaderOffset == kZip64Marker32) {
-      item.Zip64HeaderOffset += prefix;
+      item.Zip64HeaderOffset += shift;
     } else {
-      SetEntryHeaderOffset(item, uint64_t{item.CentralHeader.HeaderOffset} + prefix);
+      SetEntryHeaderOffset(item, uint64_t{item.CentralHeader.HeaderOffset} + shift);
     }
   }
 }

@@ -20,11 +20,12 @@ namespace tolmera::engine {
 // where the header holds markers). 0 when none agrees.
 int64_t DetectPrefixLength(platform::Stream& stream, TZFDirArray& catalogue, int64_t directoryEnd);
 
-// Adds `prefixLength` to the local-header offset of every item but folders,
-// when the offsets count from the archive's start: that is when the first item
-// with data has an offset below the prefix length. Offsets held in the ZIP64
-// fields are corrected there; a corrected offset that no longer fits 32 bits
-// moves to the ZIP64 field. All in 64 bits.
+// Makes every item's local-header offset absolute when the offsets count
+// from the archive's start: that is when item 0's stored offset lies below
+// `prefixLength`, where its local header was found; every offset, folders'
+// included, then moves by the difference. Offsets held in the ZIP64 fields
+// are corrected there; a corrected offset that no longer fits 32 bits moves
+// to the ZIP64 field. All in 64 bits.
 void CorrectHeaderOffsets(TZFDirArray& catalogue, int64_t prefixLength);
 
 }  // namespace tolmera::engine

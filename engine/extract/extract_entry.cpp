@@ -221,7 +221,9 @@ void ExtractEntry(TZFBaseArchiver& archiver, int32_t index, std::u16string name,
   if (!archiver.Options.CreateDirs) {
     if (cut != std::u16string::npos) name.erase(0, cut + 1);
   } else {
-    const std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
+    std::u16string folder = base + (cut == std::u16string::npos ? std::u16string() : name.substr(0, cut + 1));
+    // A folder entry whose name does not end in a separator is that folder itself.
+    if (entry.isDirectory && !name.empty() && folder.size() != base.size() + name.size()) folder = base + name + u'\\';
     if (entry.isDirectory || folder.empty() || folder != memo.madeFolder) {
       if (name == offeredName) RefuseLinkOutside(archiver, base, folder, base + name);
       if (!ForceDirectories(folder)) archiver.RaiseError(native::kCannotCreateFolder, {folder});

@@ -1,6 +1,6 @@
 // The builder with a folder: the installer's archive holds the folder, what
 // cannot be packed is refused with nothing left behind, a foreign ZIP with
-// unflagged non-ASCII names is warned about, and the command line.
+// unflagged non-ASCII names (not of a Unix host) is warned about, and the command line.
 #include <gtest/gtest.h>
 
 #include "container/header_search.h"
@@ -73,6 +73,7 @@ TEST_F(PackFolderTest, RefusesWhatCannotBePackedAndLeavesNothingBehind) {
        "neither a file nor a folder"},
 #endif
       {"missing folder", [&] { fs::remove_all(source_.native()); }, "not a folder"},
+      {"empty folder", [] {}, "nothing to install"},
   };
   for (const Case& c : cases) {
     fs::remove_all(source_.native());
@@ -94,11 +95,15 @@ TEST(PackZip, WarnsAboutNonAsciiNamesWithoutTheUtf8Flag) {
   const struct {
     const char* name;
     uint16_t flags;
+    uint16_t madeBy;
     bool warned;
-  } cases[] = {{"Отчёт.txt", 0, true}, {"Отчёт.txt", 0x0800, false}, {"plain.txt", 0, false}};
+  } cases[] = {{"Отчёт.txt", 0, 0x0014, true},
+               {"Отчёт.txt", 0x0800, 0x0014, false},
+               {"plain.txt", 0, 0x0014, false},
+               {"Отчёт.txt", 0, 0x031E, false}};  // Info-ZIP's zip on Linux: read as UTF-8
   for (const auto& c : cases) {
     test::ZipArchiveSpec spec;
-    spec.entries.push_back({.name = c.name, .data = testing::Bytes("x"), .flags = c.flags});
+    spec.entries.push_back({.name = c.name, .data = testing::Bytes("x"), .flags = c.flags, .versionMadeBy = c.madeBy});
     dir.Write("app.zip", test::BuildZip(spec).bytes);
     PackOptions options;
     options.stubPath = dir.Path("stub.exe");

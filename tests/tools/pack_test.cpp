@@ -13,6 +13,7 @@
 #include "tests/support/file_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_zip.h"
+#include "tests/support/zip_writer.h"
 #include "tools/pack/installer_builder.h"
 
 namespace tolmera::pack {
@@ -90,6 +91,10 @@ TEST_F(BuildInstallerTest, RefusesBadInputsAndLeavesNoOutput) {
   dir_.Write("text.txt", Bytes("not a zip at all, just some text that is long enough"));
   dir_.Write("notpe.exe", std::vector<uint8_t>(4096, 'x'));
   dir_.Write("lang-short.txt", Bytes("one\ntwo\n"));
+  dir_.Write("empty.zip", test::BuildZip({}).bytes);
+  dir_.Write("bzip2.zip", test::BuildZip({.entries = {{.name = "ok.txt", .data = Bytes("ok")},
+                                                      {.name = "b.bin", .data = Bytes("BZh9"), .method = 12}}})
+                              .bytes);
   BuildInstaller(options_);
   dir_.Write("installer.exe", dir_.Read("Setup.exe"));
   std::filesystem::remove(dir_.native() / "Setup.exe");
@@ -105,6 +110,9 @@ TEST_F(BuildInstallerTest, RefusesBadInputsAndLeavesNoOutput) {
       {"stub that is an installer", [&](PackOptions& o) { o.stubPath = dir_.Path("installer.exe"); }, u"already carries"},
       {"missing zip", [&](PackOptions& o) { o.zipPath = dir_.Path("nope.zip"); }, u"ZIP archive not found"},
       {"input that is not a zip", [&](PackOptions& o) { o.zipPath = dir_.Path("text.txt"); }, u"not a ZIP archive"},
+      {"a zip without entries", [&](PackOptions& o) { o.zipPath = dir_.Path("empty.zip"); }, u"nothing to install"},
+      {"a file the installer cannot unpack", [&](PackOptions& o) { o.zipPath = dir_.Path("bzip2.zip"); },
+       u"such as \"b.bin\" (method 12)"},
       {"name over 255 bytes", [&](PackOptions& o) { o.name = std::u16string(256, u'n'); }, u"longer than 255"},
       {"name outside Windows-1251", [&](PackOptions& o) { o.name = u"日本.zip"; }, u"Windows-1251"},
       {"language file of 2 lines", [&](PackOptions& o) { o.languagePath = dir_.Path("lang-short.txt"); }, u"81 lines"},

@@ -215,6 +215,15 @@ void BuildInstaller(const PackOptions& options, const PackReport& report) {
   }
   const auto contents = InspectZip(zipPath);
   if (!contents) throw PackError(u"not a ZIP archive: " + platform::DisplayPath(zipPath));
+  // The installer would read an archive without entries as damaged.
+  if (contents->entryCount == 0) throw PackError(u"nothing to install: the archive holds no entries");
+  if (!contents->undecodable.empty()) {
+    const auto& [name, method] = contents->undecodable.front();
+    throw PackError(u"the ZIP holds " + platform::Utf8ToUtf16(std::to_string(contents->undecodable.size())) +
+                    u" files whose compression method the installer cannot unpack, such as \"" + name +
+                    u"\" (method " + platform::Utf8ToUtf16(std::to_string(method)) +
+                    u"); make the ZIP with Deflate or without compression");
+  }
   if (!contents->unflaggedNames.empty() && report.warning) {
     report.warning(u"the ZIP holds " + platform::Utf8ToUtf16(std::to_string(contents->unflaggedNames.size())) +
                    u" non-ASCII names without the UTF-8 flag (bit 11), such as \"" + contents->unflaggedNames.front() +

@@ -19,6 +19,13 @@ bool HasUnicodeNameBlock(const engine::TDirItem& item) {
   });
 }
 
+// Unix and macOS tools write UTF-8 names without flag bit 11; the engine
+// reads them as UTF-8 when they are valid.
+bool FromUnixHost(const engine::TDirItem& item) {
+  const unsigned host = item.CentralHeader.VersionMadeBy >> 8;
+  return host == 3 || host == 19;
+}
+
 bool IsAscii(const std::u16string& text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
@@ -42,10 +49,13 @@ std::optional<ZipContents> InspectZip(const std::u16string& path) {
     const engine::TDirItem& item = catalogue.ItemAt(i);
     ++contents.entryCount;
     if ((item.CentralHeader.Flags & engine::kFlagUtf8Name) == 0 && !IsAscii(item.EntryName) &&
-        !HasUnicodeNameBlock(item)) {
+        !HasUnicodeNameBlock(item) && !FromUnixHost(item)) {
       contents.unflaggedNames.push_back(item.EntryName);
     }
     const bool folder = engine::IsFolderItem(item) || item.EntryName.ends_with(u'/');
+    if (!folder && item.WorkingMethod != engine::kMethodStored && item.WorkingMethod != engine::kMethodDeflated) {
+      contents.undecodable.emplace_back(item.EntryName, item.WorkingMethod);
+    }
     if (!folder && ++files == 1) {
       contents.oneFileName = item.EntryName;
       contents.oneFileSize = engine::EntryUncompressedSize(item);

@@ -15,6 +15,7 @@
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "tools/unzip/archive_opening.h"
+#include "tools/unzip/listing.h"
 #include "tools/unzip/progress_bar.h"
 #include "engine/errors/native_error.h"
 
@@ -165,7 +166,7 @@ class Run {
   void Failure(const std::u16string& name, int32_t nativeError, const std::u16string& message,
                engine::TZFAction& action) {
     Problem(StoredName(name) + u": " + platform::DisplayPath(message) + SystemReason(nativeError) +
-            DamageNote(name));
+            DamageNote(name) + MethodNote(name, nativeError));
     failures_[name] = message;
     settled_.insert(name);
     action = nativeError == engine::native::kVolumeRequestCancelled ? engine::fxaAbort
@@ -228,9 +229,22 @@ class Run {
     switch (zip_.DirManager()->Catalogue.ItemAt(found->second.index).Damage) {
       case engine::TZFEntryDamage::Truncated: return u" (truncated)";
       case engine::TZFEntryDamage::NotFound: return u" (missing: no local header where the central directory puts it)";
+      case engine::TZFEntryDamage::Mismatch: return u" (its local header and the central directory disagree)";
       case engine::TZFEntryDamage::None: break;
     }
     return u"";
+  }
+
+  // For damage reported on an entry whose method the engine cannot decode,
+  // that method by name: the error text alone names damage and unsupported
+  // methods in one breath.
+  std::u16string MethodNote(const std::u16string& name, int32_t nativeError) const {
+    const auto found = entries_.find(name);
+    if (nativeError != engine::native::kEntryDamaged || found == entries_.end()) return u"";
+    const auto& item = zip_.DirManager()->Catalogue.ItemAt(found->second.index);
+    const uint16_t method = item.WorkingMethod;
+    if (method == engine::kMethodStored || method == engine::kMethodDeflated) return u"";
+    return u" (method " + MethodName(method, item.CentralHeader.Flags) + u" is not supported)";
   }
 
   // The entry's name as stored ("/" between folders).

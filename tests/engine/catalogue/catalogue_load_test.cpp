@@ -188,17 +188,32 @@ TEST(CatalogueLoadTest, InstallerLayoutOpensThroughTheScan) {
   EXPECT_EQ(open.manager->PrefixLength, 0);
 }
 
+// Every offset, folders' included, ends up where its local header is: the
+// extraction bounds each entry's data by the next entry's header.
 TEST(CatalogueLoadTest, PrefixIsDetectedAndOffsetsRaisedOnlyWhenTheyIgnoreIt) {
-  for (const bool adjusted : {false, true}) {
-    SCOPED_TRACE(adjusted ? "offsets include the prefix" : "offsets from the archive start");
-    ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(4096, 0x90),
-                        .offsetsIncludePrefix = adjusted,
-                        .entries = {Folder("d/"), {.name = "d/a.txt", .data = Text(10)}}};
-    auto open = LoadArchive(test::BuildZip(spec).bytes);
-    EXPECT_EQ(open.manager->PrefixLength, 4096);
-    EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(1)), 4096u + 30 + 2);
-    // Folders are not corrected: nothing is ever read at their offset.
-    EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(0)), adjusted ? 4096u : 0u);
+  struct Case {
+    const char* what;
+    size_t prefix;
+    std::vector<ZipEntrySpec> entries;
+  };
+  const Case cases[] = {
+      {"a folder first", 4096, {Folder("d/"), {.name = "d/a.txt", .data = Text(10)}, Folder("d/e/")}},
+      // A shell script's few bytes: shorter than the offset of the first entry with data.
+      {"a short prefix, an empty file first", 10,
+       {{.name = "empty.txt"}, {.name = "data.bin", .data = Text(300)}, Folder("f/"), {.name = "z.txt", .data = Text(5)}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool adjusted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (adjusted ? ", offsets include the prefix" : ", offsets from the archive start"));
+      ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(c.prefix, 0x90), .offsetsIncludePrefix = adjusted, .entries = c.entries};
+      const test::BuiltZip zip = test::BuildZip(spec);
+      auto open = LoadArchive(zip.bytes);
+      EXPECT_EQ(open.manager->PrefixLength, static_cast<int64_t>(c.prefix));
+      ASSERT_EQ(open.catalogue().Count(), static_cast<int32_t>(c.entries.size()));
+      for (int32_t i = 0; i < open.catalogue().Count(); ++i) {
+        EXPECT_EQ(EntryHeaderOffset(open.catalogue().ItemAt(i)), zip.localHeaderPositions[static_cast<size_t>(i)]) << i;
+      }
+    }
   }
 }
 
@@ -338,6 +353,58 @@ TEST(CatalogueLoadTest, ScanNamesEntriesOfTheCentralDirectoryItMissed) {
           EXPECT_EQ(items.ItemAt(i).Damage, TZFEntryDamage::None) << i;
         }
       }
+    }
+  }
+}
+
+// A local header whose CRC-32 (or its descriptor's) is not the central
+// record's would let other data pass as whole: a header of zeros decodes to
+// an empty file whose CRC-32 of 0 agrees with it. Such an entry is damaged.
+TEST(CatalogueLoadTest, ScanMarksEntriesThatDisagreeWithTheCentralDirectory) {
+  ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(700, 0x90),
+                      .entries = {{.name = "one.txt", .data = Text(40)},
+                                  {.name = "two.txt", .data = Text(500), .deflate = true},
+                                  {.name = "three.txt", .data = Text(60), .descriptor = TZFDescriptorForm::kSigned32}}};
+  const test::BuiltZip zip = test::BuildZip(spec);
+  const struct {
+    const char* what;
+    size_t entry;
+    size_t from, count;  // the bytes zeroed
+  } cases[] = {
+      {"a stored entry's CRC-32", 0, zip.localHeaderPositions[0] + 14, 4},
+      {"a deflated entry's CRC-32 and sizes", 1, zip.localHeaderPositions[1] + 14, 12},
+      {"a descriptor's CRC-32", 2, zip.centralDirectoryPosition - 12, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto open = LoadArchive(WithTrailer(test::MessWith(zip.bytes, [&](std::vector<uint8_t>& b) {
+      std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(c.from), c.count, uint8_t{0});
+    })));
+    ASSERT_EQ(open.catalogue().Count(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(open.catalogue().ItemAt(i).Damage,
+                static_cast<size_t>(i) == c.entry ? TZFEntryDamage::Mismatch : TZFEntryDamage::None) << i;
+    }
+  }
+}
+
+// UTF-8 names without flag bit 11 from a Unix host (Info-ZIP's zip on Linux)
+// read as UTF-8, other hosts' by the OEM page, on both paths: the host is
+// only in the central record, which the scan meets after the entries.
+TEST(CatalogueLoadTest, UnflaggedNamesTakeTheHostOfTheCentralRecord) {
+  const struct {
+    uint16_t madeBy;
+    bool asUtf8;  // else by the OEM page, whatever the system makes of it
+  } cases[] = {{0x031E, true}, {0x131E, true}, {0x0014, false}, {0x0A14, false}};
+  for (const auto& c : cases) {
+    ZipArchiveSpec spec{.prefix = std::vector<uint8_t>(64, 0x90),
+                        .entries = {{.name = "caf\xC3\xA9.txt", .data = Text(5), .versionMadeBy = c.madeBy}}};
+    const test::BuiltZip zip = test::BuildZip(spec);
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.madeBy) + (scan ? " through the scan" : " through the directory"));
+      auto open = LoadArchive(scan ? WithTrailer(zip.bytes) : zip.bytes);
+      ASSERT_EQ(open.catalogue().Count(), 1);
+      EXPECT_EQ(open.catalogue().ItemAt(0).EntryName == u"caf\u00E9.txt", c.asUtf8);
     }
   }
 }

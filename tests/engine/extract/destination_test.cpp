@@ -227,13 +227,17 @@ TEST_F(DestinationTest, RemovableDriveIsAskedAboutOncePerFolderAndOnlyWithFlushB
 
 // --- Folders ---
 
+// Folder entries named with and without a closing slash (the attribute
+// alone marks the second kind, as Windows tools write them).
 TEST_F(DestinationTest, FoldersAreMadeOrDropped) {
   for (const bool createDirs : {true, false}) {
-    Open({.entries = {StoredEntry("a/b/c.txt", Bytes("c")), FolderEntry("e/")}});
+    Open({.entries = {StoredEntry("a/b/c.txt", Bytes("c")), FolderEntry("e/"), FolderEntry("f"), FolderEntry("g/h")}});
     zip.Options.CreateDirs = createDirs;
     ExtractAll();
     EXPECT_EQ(FilesInDestination(), Lines{createDirs ? "a/b/c.txt" : "c.txt"});
-    EXPECT_EQ(std::filesystem::is_directory(out.native() / "e"), createDirs);
+    for (const char* folder : {"e", "f", "g/h"}) {
+      EXPECT_EQ(std::filesystem::is_directory(out.native() / folder), createDirs) << folder;
+    }
     zip.Close();
     std::filesystem::remove_all(out.native());
     std::filesystem::create_directories(out.native());
@@ -252,11 +256,17 @@ TEST_F(DestinationTest, FolderRemovedDuringTheRunIsMadeAgain) {
   EXPECT_EQ(FilesInDestination(), Lines{"d/2.txt"});
 }
 
+// A name with a leading slash (an absolute path of a Unix tool) lands under
+// the base folder too, with its separator doubled behind the base.
 TEST_F(DestinationTest, MissingBaseFolderIsCreatedWithItsParents) {
-  Open({.entries = {StoredEntry("a.txt", Bytes("a"))}});
-  zip.BaseDir = out.Path() + u"\\x\\y\\z";
-  ExtractAll();
-  EXPECT_EQ(FilesInDestination(), Lines{"x/y/z/a.txt"});
+  for (const char* name : {"a.txt", "/b/a.txt"}) {
+    Open({.entries = {StoredEntry(name, Bytes("a"))}});
+    zip.BaseDir = out.Path() + u"\\x\\y\\z";
+    ExtractAll();
+    EXPECT_EQ(FilesInDestination(), Lines{std::string("x/y/z/") + (name[0] == '/' ? name + 1 : name)});
+    zip.Close();
+    std::filesystem::remove_all(out.native() / "x");
+  }
 }
 
 TEST_F(DestinationTest, FolderThatCannotBeMadeIsNative20AndAFolderInTheWayNative19) {

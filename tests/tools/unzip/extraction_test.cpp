@@ -323,6 +323,13 @@ TEST(DamagedArchive, SaysWhatIsWrongAndFails) {
        {"c.txt: Invalid size or check sum of file or unsupported compression format - Native error: 00008 "
         "(missing: no local header where the central directory puts it)\n"}},
       {"volume numbers of a set in a single file", "volumes.zip", badVolumes, {"Native error: 00045"}},
+      // Methods of other tools (7-Zip, Python) that the engine does not decode.
+      {"a BZip2 entry", "bzip2.zip", ZipOf({{.name = "m.bin", .data = test::Bytes("BZh9"), .method = 12}}),
+       {"m.bin: Invalid size or check sum of file or unsupported compression format - Native error: 00008 "
+        "(method BZip2 is not supported)\n"}},
+      {"an entry of an unknown method", "shrunk.zip", ZipOf({{.name = "m.bin", .data = test::Bytes("x"), .method = 1}}),
+       {"m.bin: Invalid size or check sum of file or unsupported compression format - Native error: 00008 "
+        "(method Unk:1 is not supported)\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
