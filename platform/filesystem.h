@@ -19,6 +19,10 @@ bool DirectoryExists(const std::u16string& path);  // a folder
 // Deletes a file; false when it could not be deleted. (Names here avoid the
 // Win32 macros: DeleteFile, CreateDirectory, GetFileAttributes ...)
 bool RemoveFile(const std::u16string& path);
+// Deletes a file unless a living handle holds it: one opened with
+// FileMode::CreateNewHeld (on Windows also any other handle that does not
+// share deletion). No retry; false when the file stays.
+bool RemoveUnheldFile(const std::u16string& path);
 // Renames `from` to `to`, replacing an existing `to` (a link there is
 // replaced itself, never what it points to); false on failure.
 bool RenameFile(const std::u16string& from, const std::u16string& to);

@@ -50,6 +50,8 @@ bool RemoveFile(const std::u16string& path) {
   return InjectedFault(FileCall::kRemove) == FileFault::kNone && DeleteFileW(win32::ApiPath(path).c_str()) != 0;
 }
 
+bool RemoveUnheldFile(const std::u16string& path) { return DeleteFileW(win32::ApiPath(path).c_str()) != 0; }
+
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
   if (InjectedFault(FileCall::kRename) != FileFault::kNone) {
     win32::NoteSystemError(ERROR_ACCESS_DENIED);
