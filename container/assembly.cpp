@@ -7,7 +7,6 @@
 #include "container/container_format.h"
 #include "container/trailer.h"
 #include "engine/format/pe_image.h"
-#include "platform/directory_listing.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/filesystem.h"
@@ -97,19 +96,11 @@ AssemblyResult JoinInto(FileStream& destination, const std::u16string& exePath, 
 }  // namespace
 
 void RemoveStaleTemporaryFiles(const std::u16string& tempFolder) {
-  std::vector<platform::DirectoryEntry> entries;
-  try {
-    entries = platform::ListDirectory(tempFolder);
-  } catch (const std::exception&) {
-    return;  // creating the file will say what is wrong with the folder
-  }
   std::u16string folder = tempFolder;
   if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
-  for (const auto& entry : entries) {
+  for (const std::u16string& name : platform::FileNamesStartingWith(folder, u"arh")) {
     // A removal refused because a copy holds its file leaves that file be.
-    if (IsTemporaryFileName(entry.name) && !(entry.attributes & platform::FileAttribute::Directory)) {
-      platform::RemoveUnheldFile(folder + entry.name);
-    }
+    if (IsTemporaryFileName(name)) platform::RemoveUnheldFile(folder + name);
   }
 }
 

@@ -181,6 +181,23 @@ std::u16string FindFileIgnoringCase(const std::u16string& path) {
   return found;
 }
 
+std::vector<std::u16string> FileNamesStartingWith(const std::u16string& folder, const std::u16string& prefix) {
+  std::vector<std::u16string> names;
+  std::u16string windowsFolder = folder;
+  if (!windowsFolder.empty() && windowsFolder.back() != u'\\') windowsFolder += u'\\';
+  DIR* dir = ::opendir(NativePath(folder).c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::u16string name = Utf8ToUtf16(entry->d_name);
+    if (name.size() >= prefix.size() && EqualIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+        FileExists(windowsFolder + name)) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
 bool IsRemovableDrive(const std::u16string& path) {
   struct stat st {};
   if (!StatNearest(NativePath(path), st)) return false;
