@@ -46,11 +46,22 @@ bool IsBuilderPartMarker(const Trailer& trailer) {
                      [](uint8_t c) { return c >= '0' && c <= '9'; });
 }
 
-// A temporary file that this call creates: "arh.tmp", else "arh-1.tmp", ...
+// "arh.tmp", "arh-1.tmp", ... without regard to ASCII case.
+bool IsTemporaryFileName(const std::u16string& name) {
+  const std::u16string folded = FoldCase(name);
+  if (folded == u"arh.tmp") return true;
+  if (folded.size() < 9 || folded.compare(0, 4, u"arh-") != 0 || folded.compare(folded.size() - 4, 4, u".tmp") != 0) {
+    return false;
+  }
+  return std::all_of(folded.begin() + 4, folded.end() - 4, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A temporary file that this call creates and holds: "arh.tmp", else
+// "arh-1.tmp", ...
 std::unique_ptr<FileStream> CreateOwnTemporaryFile(const std::u16string& folder, std::u16string& path) {
   for (int n = 0; n < kMaximumTemporaryNames; ++n) {
     path = folder + (n == 0 ? u"\\arh.tmp" : u"\\arh-" + platform::Utf8ToUtf16(std::to_string(n)) + u".tmp");
-    if (auto file = FileStream::CreateNew(path)) return file;
+    if (auto file = FileStream::CreateNew(path, FileMode::CreateNewHeld)) return file;
   }
   throw EFCreateError(folder + u"\\arh.tmp", u"every temporary name is taken");
 }
@@ -84,11 +95,21 @@ AssemblyResult JoinInto(FileStream& destination, const std::u16string& exePath, 
 
 }  // namespace
 
+void RemoveStaleTemporaryFiles(const std::u16string& tempFolder) {
+  std::u16string folder = tempFolder;
+  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+  for (const std::u16string& name : platform::FileNamesStartingWith(folder, u"arh")) {
+    // A removal refused because a copy holds its file leaves that file be.
+    if (IsTemporaryFileName(name)) platform::RemoveUnheldFile(folder + name);
+  }
+}
+
 JoinedContainer AssembleParts(const std::u16string& exePath, int32_t extraParts, const std::u16string& tempFolder) {
   JoinedContainer joinedContainer;
   auto source = std::make_unique<FileStream>(exePath, FileMode::OpenRead | FileMode::ShareDenyNone);
   if (extraParts == 0 && !ReadTrailer(*source).Equals("@000@")) return joinedContainer;
 
+  RemoveStaleTemporaryFiles(tempFolder);
   auto destination = CreateOwnTemporaryFile(tempFolder, joinedContainer.path);
   try {
     joinedContainer.result = JoinInto(*destination, exePath, std::move(source));
@@ -98,6 +119,7 @@ JoinedContainer AssembleParts(const std::u16string& exePath, int32_t extraParts,
     platform::RemoveFile(joinedContainer.path);
     throw;
   }
+  joinedContainer.hold = std::move(destination);
   return joinedContainer;
 }
 

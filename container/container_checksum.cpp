@@ -24,7 +24,10 @@ using platform::SeekOrigin;
 
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+// Pieces small enough to stay in the processor's cache between the read that
+// copies them and the CRC that sums them: the check is bound by memory
+// traffic, and a piece that leaves the cache is fetched from memory twice.
+constexpr size_t kChunk = size_t{128} << 10;
 constexpr int kMaximumPieces = 1001;
 // Below this a helper thread costs more than it saves.
 constexpr int64_t kHalvesMinimum = int64_t{32} << 20;

@@ -18,6 +18,9 @@ constexpr uint16_t Create = 0xFFFF;  // create or replace; read and write, exclu
 // the name already, a link included (also a dangling one), makes it fail
 // with EFCreateError::NameTaken: no link is followed.
 constexpr uint16_t CreateNew = 0xFFFE;
+// As CreateNew, but other handles may open the file to read and write, and
+// the handle holds it for its life: RemoveUnheldFile leaves it in place.
+constexpr uint16_t CreateNewHeld = 0xFFFD;
 constexpr uint16_t OpenRead = 0x0000;
 constexpr uint16_t OpenWrite = 0x0001;
 constexpr uint16_t OpenReadWrite = 0x0002;
@@ -31,17 +34,17 @@ constexpr uint16_t ShareDenyNone = 0x0040;
 class FileStream : public Stream {
  public:
   // Opens `path` (a Windows path; on POSIX backslashes are folder separators)
-  // with `mode`. Throws EFCreateError for Create and CreateNew, EFOpenError
+  // with `mode`. Throws EFCreateError for the Create modes, EFOpenError
   // otherwise.
   // On POSIX the share part is not enforced.
   FileStream(const std::u16string& path, uint16_t mode);
   ~FileStream() override;
 
-  // Opens `path` with FileMode::CreateNew: nullptr when something holds the
-  // name already. Throws EFCreateError for any other failure.
-  static std::unique_ptr<FileStream> CreateNew(const std::u16string& path) {
+  // Opens `path` with FileMode::CreateNew (or CreateNewHeld): nullptr when
+  // something holds the name already. Throws EFCreateError for any other failure.
+  static std::unique_ptr<FileStream> CreateNew(const std::u16string& path, uint16_t mode = FileMode::CreateNew) {
     try {
-      return std::make_unique<FileStream>(path, FileMode::CreateNew);
+      return std::make_unique<FileStream>(path, mode);
     } catch (const EFCreateError& error) {
       if (!error.NameTaken) throw;
       return nullptr;

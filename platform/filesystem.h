@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tolmera::platform {
 
@@ -19,6 +20,13 @@ bool DirectoryExists(const std::u16string& path);  // a folder
 // Deletes a file; false when it could not be deleted. (Names here avoid the
 // Win32 macros: DeleteFile, CreateDirectory, GetFileAttributes ...)
 bool RemoveFile(const std::u16string& path);
+// Deletes a file unless a living handle holds it: one opened with
+// FileMode::CreateNewHeld (on Windows also any other handle that does not
+// share deletion). No retry; false when the file stays.
+bool RemoveUnheldFile(const std::u16string& path);
+// The names of the files (not folders) in `folder` that begin with `prefix`,
+// without regard to ASCII case; none when the folder cannot be read.
+std::vector<std::u16string> FileNamesStartingWith(const std::u16string& folder, const std::u16string& prefix);
 // Renames `from` to `to`, replacing an existing `to` (a link there is
 // replaced itself, never what it points to); false on failure.
 bool RenameFile(const std::u16string& from, const std::u16string& to);

@@ -327,6 +327,7 @@ void TDlgMainController::ZipArchiver1ProcessFileFailure() {
 void TDlgMainController::RemoveOwnTemporaryFile() {
   // Once only: after its removal the name may belong to another copy's file.
   if (state_.TempFile.empty() || temporaryFileRemoved_) return;
+  state_.TempFileHold.reset();
   platform::RemoveFile(state_.TempFile);
   temporaryFileRemoved_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/text.h"
 
 namespace tolmera::wizard {
@@ -24,8 +25,13 @@ std::u16string Number(int value) {
 }  // namespace
 
 void TInstallLog::Line(std::u16string_view text) {
+  if (refused_) return;
   const std::string bytes = platform::Utf16ToUtf8(text) + "\r\n";
-  out_.WriteBuffer(bytes.data(), bytes.size());
+  try {
+    out_.WriteBuffer(bytes.data(), bytes.size());
+  } catch (const EStreamError&) {
+    refused_ = true;
+  }
 }
 
 void TInstallLog::Start(std::u16string_view installer, std::u16string_view destination, std::u16string_view time) {

@@ -11,7 +11,8 @@
 // Lines end in CR LF; tabs and line breaks inside a name or reason are
 // written as blanks so that every entry stays on one line. Each line goes to
 // the stream as soon as it is complete, so a log of a run that was stopped
-// still shows how far it came.
+// still shows how far it came. A line the stream refuses (a full disk) ends
+// the writing, not the run: later lines are dropped, the counts go on.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,7 @@ class TInstallLog {
   void Line(std::u16string_view text);
 
   platform::Stream& out_;
+  bool refused_ = false;  // a write failed: nothing more is written
   std::u16string destination_;
   int installed_ = 0;
   int failed_ = 0;

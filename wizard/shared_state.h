@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace tolmera::platform {
+class FileStream;
+}
 
 namespace tolmera::wizard {
 
@@ -16,6 +21,10 @@ struct SharedState {
   int32_t ExtraParts = 0;           // the header field of that name
   std::u16string TempFolder;        // the system's temporary folder, set when parts were joined
   std::u16string TempFile;          // the temporary file this copy created; empty when none
+  // The handle that holds TempFile for this copy's life, so that no other
+  // copy's start removes it as stale; closed just before TempFile is removed
+  // (by the controller, which reads the state otherwise).
+  mutable std::shared_ptr<platform::FileStream> TempFileHold;
 };
 
 }  // namespace tolmera::wizard

@@ -89,8 +89,9 @@ void RunSequence(SharedState& state, WizardView& view, unsigned assemblyPauseMs,
     // message: the window is never used over a half-joined container.
     endProgram = true;
     state.TempFolder = platform::TempFolder();
-    const auto joined = container::AssembleParts(state.ExePath, state.ExtraParts, state.TempFolder);
+    auto joined = container::AssembleParts(state.ExePath, state.ExtraParts, state.TempFolder);
     state.TempFile = joined.path;
+    state.TempFileHold = std::move(joined.hold);
     if (!joined.path.empty()) state.ContainerPath = joined.path;
     if (joined.result == container::AssemblyResult::Damaged) throw DamagedInstaller{};
     if (joined.result == container::AssemblyResult::PartMissing) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,13 +57,16 @@ bool ToUnixTime(const LocalDateTime& time, time_t& moment) {
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
   const std::string native = NativePath(path);
-  if (mode == FileMode::Create || mode == FileMode::CreateNew) {
+  if (mode == FileMode::Create || mode == FileMode::CreateNew || mode == FileMode::CreateNewHeld) {
     const int how = mode == FileMode::Create ? O_TRUNC : O_EXCL | O_NOFOLLOW;
     handle_->fd = OpenFile(FileCall::kCreate, native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | how, 0666);
     if (handle_->fd < 0) {
       const int error = errno;
       throw EFCreateError(DisplayPath(path), ErrnoText(error), error == EEXIST || error == ELOOP);
     }
+    // The hold is a shared advisory lock, which RemoveUnheldFile cannot
+    // take. (Unlike Windows, it is taken a moment after the name appears.)
+    if (mode == FileMode::CreateNewHeld) ::flock(handle_->fd, LOCK_SH);
     return;
   }
   int flags = O_RDONLY;

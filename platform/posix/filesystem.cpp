@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <fstream>
 #include <functional>
 #include <limits.h>
@@ -81,6 +83,17 @@ using posix::FileCallSucceeded;
 
 bool RemoveFile(const std::u16string& path) {
   return FileCallSucceeded(FileCall::kRemove, [&] { return ::unlink(NativePath(path).c_str()) == 0; });
+}
+
+// A holder keeps an advisory lock on its file (see FileStream): a file
+// whose lock this call can take has no living holder.
+bool RemoveUnheldFile(const std::u16string& path) {
+  const std::string native = NativePath(path);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
@@ -166,6 +179,23 @@ std::u16string FindFileIgnoringCase(const std::u16string& path) {
   }
   ::closedir(dir);
   return found;
+}
+
+std::vector<std::u16string> FileNamesStartingWith(const std::u16string& folder, const std::u16string& prefix) {
+  std::vector<std::u16string> names;
+  std::u16string windowsFolder = folder;
+  if (!windowsFolder.empty() && windowsFolder.back() != u'\\') windowsFolder += u'\\';
+  DIR* dir = ::opendir(NativePath(folder).c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::u16string name = Utf8ToUtf16(entry->d_name);
+    if (name.size() >= prefix.size() && EqualIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+        FileExists(windowsFolder + name)) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  return names;
 }
 
 bool IsRemovableDrive(const std::u16string& path) {

@@ -61,11 +61,13 @@ DWORD AccessFlags(uint16_t mode) {
 
 FileStream::FileStream(const std::u16string& path, uint16_t mode)
     : path_(path), handle_(std::make_unique<Handle>()) {
-  if (mode == FileMode::Create || mode == FileMode::CreateNew) {
+  if (mode == FileMode::Create || mode == FileMode::CreateNew || mode == FileMode::CreateNewHeld) {
     // CREATE_NEW fails on any name that exists, a link or junction included.
-    // A file being replaced may be held for a moment by a scanner.
+    // A file being replaced may be held for a moment by a scanner. A held
+    // file shares reading and writing but never deletion.
+    const DWORD share = mode == FileMode::CreateNewHeld ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
     win32::RetryWhileShared([&] {
-      handle_->file = OpenFile(FileCall::kCreate, path, GENERIC_READ | GENERIC_WRITE, 0,
+      handle_->file = OpenFile(FileCall::kCreate, path, GENERIC_READ | GENERIC_WRITE, share,
                                mode == FileMode::Create ? CREATE_ALWAYS : CREATE_NEW);
       return handle_->file != INVALID_HANDLE_VALUE;
     });

@@ -50,6 +50,22 @@ bool RemoveFile(const std::u16string& path) {
   return InjectedFault(FileCall::kRemove) == FileFault::kNone && DeleteFileW(win32::ApiPath(path).c_str()) != 0;
 }
 
+bool RemoveUnheldFile(const std::u16string& path) { return DeleteFileW(win32::ApiPath(path).c_str()) != 0; }
+
+std::vector<std::u16string> FileNamesStartingWith(const std::u16string& folder, const std::u16string& prefix) {
+  std::u16string pattern = folder;
+  if (!pattern.empty() && pattern.back() != u'\\') pattern += u'\\';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(win32::ApiPath(pattern + prefix + u'*').c_str(), &found);
+  std::vector<std::u16string> names;
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(win32::FromWide(found.cFileName, wcslen(found.cFileName)));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
   if (InjectedFault(FileCall::kRename) != FileFault::kNone) {
     win32::NoteSystemError(ERROR_ACCESS_DENIED);

@@ -146,16 +146,22 @@ TEST_F(AssembleParts, BrokenChainsAreDamage) {
 }
 
 // A second copy of the program joins into a file of its own and leaves the
-// first copy's file as it was.
+// living first copy's file as it was; files that crashed copies left behind
+// are removed, other names kept.
 TEST_F(AssembleParts, TemporaryNameHeldByAnotherCopyGivesTheNextFreeName) {
-  temp_.Write("arh.tmp", Bytes("the other copy's"));
+  auto otherCopy = platform::FileStream::CreateNew(temp_.Path("arh.tmp"), platform::FileMode::CreateNewHeld);
+  ASSERT_NE(otherCopy, nullptr);
+  otherCopy->WriteBuffer("the other copy's", 16);
   std::filesystem::create_directory(temp_.native() / "arh-1.tmp");
+  for (const char* name : {"arh-2.tmp", "ARH-17.TMP", "arh-x.tmp", "arh-.tmp", "other.tmp"}) temp_.Write(name, Bytes("left"));
   dir_.Write("Setup.exe", WithTrailer(Bytes("EXE"), "@000@"));
   dir_.Write("Setup.000", WithTrailer(Bytes("ZERO"), "@END@"));
   ASSERT_EQ(Run(), AssemblyResult::Joined);
   EXPECT_EQ(joinedPath_, temp_.Path() + u"\\arh-2.tmp");
   EXPECT_EQ(temp_.Read("arh.tmp"), Bytes("the other copy's"));
   EXPECT_EQ(Joined(), Concat({Bytes("EXE"), WithTrailer(Bytes("ZERO"), "@END@")}));
+  EXPECT_FALSE(temp_.Exists("ARH-17.TMP")) << "a crashed copy's file";
+  for (const char* name : {"arh-x.tmp", "arh-.tmp", "other.tmp"}) EXPECT_TRUE(temp_.Exists(name)) << name;
 }
 
 TEST_F(AssembleParts, SignedExecutableJoinsWithoutItsCertificateTable) {

@@ -33,6 +33,27 @@ TEST(PlatformFiles, CreateNewTakesOnlyAFreeName) {
   EXPECT_THROW(FileStream::CreateNew(dir.Path("missing-folder\\c.tmp")), EFCreateError);
 }
 
+// A file created held stays while its handle lives, can be read meanwhile,
+// and is removed once the handle is closed.
+TEST(PlatformFiles, AHeldFileIsRemovedOnlyOnceLetGo) {
+  TempDir dir;
+  auto held = FileStream::CreateNew(dir.Path("held.tmp"), FileMode::CreateNewHeld);
+  ASSERT_NE(held, nullptr);
+  held->WriteBuffer("held", 4);
+  {
+    FileStream reader(dir.Path("held.tmp"), FileMode::OpenRead | FileMode::ShareDenyNone);
+    char bytes[4];
+    reader.ReadBuffer(bytes, 4);
+    EXPECT_EQ(std::string(bytes, 4), "held");
+  }
+  EXPECT_FALSE(RemoveUnheldFile(dir.Path("held.tmp")));
+  EXPECT_TRUE(FileExists(dir.Path("held.tmp")));
+  held.reset();
+  EXPECT_TRUE(RemoveUnheldFile(dir.Path("held.tmp")));
+  EXPECT_FALSE(FileExists(dir.Path("held.tmp")));
+  EXPECT_FALSE(RemoveUnheldFile(dir.Path("held.tmp"))) << "nothing left to remove";
+}
+
 // Folders and a file 300 and more characters deep: made, written, read,
 // renamed, listed and removed through the same calls as short ones.
 TEST(PlatformFiles, PathsPastTwoHundredSixtyCharactersWork) {

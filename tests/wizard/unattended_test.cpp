@@ -41,11 +41,13 @@ TEST(AbsolutePath, RelativePathsAreTakenFromTheCurrentFolder) {
   for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path, c.current), c.absolute);
 }
 
-// A log whose stream can act when a line arrives.
+// A log whose stream can act when a line arrives, or refuse it as a full disk does.
 class HookedStream : public platform::MemoryStream {
  public:
   std::function<void(const std::string&)> onLine;
+  bool full = false;
   size_t Write(const void* buffer, size_t count) override {
+    if (full) return 0;
     const size_t written = platform::MemoryStream::Write(buffer, count);
     if (onLine) onLine(std::string(static_cast<const char*>(buffer), count));
     return written;
@@ -160,6 +162,22 @@ TEST_F(UnattendedTest, FailedFileIsLoggedWithItsReasonAndTheRestInstalled) {
   EXPECT_EQ(DestinationFile("c.txt"), "gamma");
   EXPECT_NE(LogText().find("failed\tblocked.txt\tZipArchiver1: "), std::string::npos) << LogText();
   EXPECT_TRUE(Logged("Finished: then; 2 installed, 1 failed, 0 skipped; exit code 2"));
+}
+
+// A log on a full disk (the destination's, say) costs its lines, never the
+// run: a failed file is still exit 2 and the rest are installed, not a
+// damaged installer's 3.
+TEST_F(UnattendedTest, LogThatCannotBeWrittenLeavesTheRunAndItsCode) {
+  WriteInstaller({Stored("a.txt", "alpha"), Stored("blocked.txt", "x"), Stored("c.txt", "gamma")});
+  std::filesystem::create_directories(out_.native() / "Новая папка" / "blocked.txt" / "inner");
+  // The disk fills once the first file's line is written.
+  logStream_.onLine = [&](const std::string& line) { logStream_.full |= line.starts_with("installed"); };
+  EXPECT_EQ(Install(u""), ecSomeFilesFailed);
+  EXPECT_EQ(DestinationFile("a.txt"), "alpha");
+  EXPECT_EQ(DestinationFile("c.txt"), "gamma");
+  EXPECT_EQ(log_.Failed(), 1);
+  EXPECT_EQ(log_.Installed(), 2);
+  EXPECT_TRUE(LogText().ends_with("installed\ta.txt\r\n")) << LogText();
 }
 
 TEST_F(UnattendedTest, DamagedInstallerOrUnusableDestinationWritesNothing) {

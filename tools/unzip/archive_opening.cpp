@@ -97,6 +97,7 @@ ReadOnlyArchive::ReadOnlyArchive(engine::TZipArchiver& zip, const std::u16string
     Open(path);
   } catch (...) {
     zip_.Close();
+    joinedHold_.reset();
     if (!joinedFile_.empty()) platform::RemoveFile(joinedFile_);
     throw;
   }
@@ -104,6 +105,7 @@ ReadOnlyArchive::ReadOnlyArchive(engine::TZipArchiver& zip, const std::u16string
 
 ReadOnlyArchive::~ReadOnlyArchive() {
   zip_.Close();
+  joinedHold_.reset();
   if (!joinedFile_.empty()) platform::RemoveFile(joinedFile_);
 }
 
@@ -123,8 +125,9 @@ void ReadOnlyArchive::Open(const std::u16string& path) {
 }
 
 std::u16string ReadOnlyArchive::JoinParts(const std::u16string& installerPath, int32_t extraParts) {
-  const auto joined = container::AssembleParts(installerPath, extraParts, platform::TempFolder());
+  auto joined = container::AssembleParts(installerPath, extraParts, platform::TempFolder());
   joinedFile_ = joined.path;
+  joinedHold_ = std::move(joined.hold);
   if (joined.result == container::AssemblyResult::PartMissing) {
     throw Exception(u"the installer's part files are incomplete");
   }

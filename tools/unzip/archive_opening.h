@@ -17,9 +17,11 @@
 // their last volume.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/component/zip_archiver.h"
+#include "platform/file_stream.h"
 
 namespace tolmera::unzip {
 
@@ -48,6 +50,7 @@ class ReadOnlyArchive {
   std::u16string displayName_;
   bool installer_ = false;
   std::u16string joinedFile_;  // to delete when closed
+  std::unique_ptr<platform::FileStream> joinedHold_;  // holds it till then
 };
 
 // The engine-form path of a file name the user typed: "/" becomes the

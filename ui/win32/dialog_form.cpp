@@ -2,6 +2,7 @@
 
 #include "ui/win32/disabled_windows.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_messages.h"
 #include "ui/win32/label.h"
 #include "ui/win32/picture_control.h"
 #include "ui/win32/window_binding.h"
@@ -107,38 +108,17 @@ LRESULT DialogForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnButton(LOWORD(wParam));
       }
       return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return reinterpret_cast<LRESULT>(
-          controls_.SurfaceBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) focus_.Remember(window_);
-      return DefWindowProcW(window_, message, wParam, lParam);
-    case WM_SETFOCUS:
-      focus_.Restore(window_);
-      return 0;
     case WM_DPICHANGED:
-      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      HandleFormMessage({window_, controls_, focus_}, message, wParam, lParam);
+      dpi_ = LOWORD(wParam);
+      OnDpiLayout();
       return 0;
     case WM_CLOSE:
       EndWithResult(kModalResultCancel);
       return 0;
-    case WM_NCDESTROY: {
-      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
-      window_ = nullptr;
-      return result;
-    }
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFormMessage({window_, controls_, focus_}, message, wParam, lParam);
   }
-}
-
-void DialogForm::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  dpi_ = dpi;
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  controls_.Layout(dpi);
-  OnDpiLayout();
 }
 
 }  // namespace tolmera::ui::win32

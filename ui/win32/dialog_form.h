@@ -78,7 +78,6 @@ class DialogForm {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
 
   HWND window_ = nullptr;
   UINT dpi_ = 96;

@@ -8,6 +8,7 @@
 #include "wizard/win32/control_ids.h"
 #include "wizard/win32/dlg_main_design.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_messages.h"
 #include "wizard/win32/file_manager.h"
 #include "wizard/win32/folder_browser.h"
 #include "ui/win32/label.h"
@@ -134,21 +135,8 @@ LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return reinterpret_cast<LRESULT>(
-          controls_.SurfaceBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_TIMER:
       if (wParam == kTimer1 && OnTimer) OnTimer();
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) focus_.Remember(window_);
-      return DefWindowProcW(window_, message, wParam, lParam);
-    case WM_SETFOCUS:
-      focus_.Restore(window_);
-      return 0;
-    case WM_DPICHANGED:
-      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       OnClose();
@@ -162,13 +150,8 @@ LRESULT TDlgMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY: {
-      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
-      window_ = nullptr;
-      return result;
-    }
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFormMessage({window_, controls_, focus_}, message, wParam, lParam);
   }
 }
 
@@ -180,12 +163,6 @@ void TDlgMain::OnCommand(int id, int notification) {
       return;
     }
   }
-}
-
-void TDlgMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  controls_.Layout(dpi);
 }
 
 // Closing by the title bar ends the application like Cancel: it ends when

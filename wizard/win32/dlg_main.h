@@ -77,7 +77,6 @@ class TDlgMain final : public WizardView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int notification);
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnClose();
 
   // The window of `control`; nullptr for a language dialog control before the

@@ -40,6 +40,33 @@ TEST(Crc32, BulkUpdateEqualsByteSteps) {
   }
 }
 
+// The carry-less-multiplication path must give the portable path's value
+// for every length around its 16- and 64-byte blocks, at unaligned starts,
+// and over buffers of megabytes (where its four lanes fold many times).
+TEST(Crc32, AcceleratedEqualsPortable) {
+  test::AccelerationGuard restore;
+  std::mt19937 random(5);
+  const auto data = test::RandomBytes(random, (size_t{3} << 20) + 64);
+  const size_t lengths[] = {0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 129, 4095, 4096, 65537, size_t{3} << 20};
+  for (size_t start : {0, 1, 3, 8, 15, 33}) {
+    for (size_t length : lengths) {
+      SetCryptoAcceleration(true);
+      const uint32_t accelerated = Crc32Update(0x9ABCDEF0, data.data() + start, length);
+      SetCryptoAcceleration(false);
+      const uint32_t portable = Crc32Update(0x9ABCDEF0, data.data() + start, length);
+      ASSERT_EQ(accelerated, portable) << start << "+" << length;
+    }
+  }
+  // Pieces summed apart on the fast path and joined give the whole's CRC.
+  SetCryptoAcceleration(false);
+  const uint32_t whole = Crc32(data.data(), data.size());
+  SetCryptoAcceleration(true);
+  for (size_t cut : {size_t{65}, size_t{1} << 20, (size_t{3} << 20) - 1}) {
+    const uint32_t head = Crc32(data.data(), cut), tail = Crc32(data.data() + cut, data.size() - cut);
+    EXPECT_EQ(Crc32Combine(head, tail, data.size() - cut), whole) << cut;
+  }
+}
+
 TEST(Crc32, UpdateCarriesAcrossCalls) {
   const auto bytes = Bytes("The quick brown fox jumps over the lazy dog");
   uint32_t value = 0xFFFFFFFF;
