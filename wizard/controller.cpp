@@ -1,5 +1,6 @@
 #include "wizard/controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/extract/extract_entries.h"
@@ -266,6 +267,11 @@ void TDlgMainController::Timer1Timer() {
       if (!passwordRefused && !stopRequested_) {
         engine::ExtractEntries(ZipArchiver1, u"*.*", kSearchAttributes, u"");
         finished = true;
+        // The engine stopped the run itself (Cancel in the disk-full question):
+        // every entry it did not finish was not created, not only the one that failed.
+        if (ZipArchiver1.CancelFlag && !stopRequested_) {
+          FailedFiles = std::max(FailedFiles, ZipArchiver1.FilesTotal - ZipArchiver1.FilesDone);
+        }
       }
     }
   } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "recording_view.h"
 #include "tests/support/temp_dir.h"
+#include "platform/file_faults.h"
 #include "tests/support/zip_writer.h"
 #include "wizard/controller.h"
 
@@ -285,6 +286,25 @@ TEST_F(ControllerTest, EachFailedFileShowsTheFailureBoxAndTheRunGoesOn) {
   EXPECT_EQ(dest_.Read("good.txt"), test::Bytes("fine"));
   EXPECT_EQ(view_.ActivePage(), Page::Finish);
   EXPECT_EQ(view_.Text(Control::Label41), u"Установка завершена с ошибками: не удалось создать файлов: 2.");
+}
+
+// Cancel in the disk-full question stops the run: the file being written and
+// every one after it were not created, and the Finish page says so.
+TEST_F(ControllerTest, ARunStoppedByAFullDiskCountsEveryFileItDidNotCreate) {
+  WriteArchive({Stored("a.txt", "first"), Stored("b.txt", "second"), Stored("c.txt", "third")});
+  static int writes;
+  writes = 0;
+  platform::SetFileFaultHook([](platform::FileCall call) {
+    return call == platform::FileCall::kWrite && ++writes > 1 ? platform::FileFault::kFail : platform::FileFault::kNone;
+  });
+  Install();
+  platform::SetFileFaultHook(nullptr);
+  EXPECT_EQ(dest_.Read("a.txt"), test::Bytes("first"));
+  EXPECT_FALSE(std::filesystem::exists(dest_.native() / "b.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dest_.native() / "c.txt"));
+  EXPECT_EQ(view_.ActivePage(), Page::Finish);
+  EXPECT_EQ(view_.Text(Control::Label41), u"Установка завершена с ошибками: не удалось создать файлов: 2.");
+  EXPECT_EQ(Controller().RunResult, ecSomeFilesFailed);
 }
 
 TEST_F(ControllerTest, JoinedTemporaryFileIsDeletedOnlyAfterASuccessfulRun) {
