@@ -31,6 +31,10 @@ struct JoinedContainer {
   std::unique_ptr<platform::FileStream> hold;
 };
 
+// Removes the temporary files ("arh.tmp", "arh-N.tmp") in `tempFolder` that
+// no living copy holds: those of copies that crashed or were ended.
+void RemoveStaleTemporaryFiles(const std::u16string& tempFolder);
+
 // AssembleParts: joins the executable `exePath` and its parts into a
 // temporary file of its own in `tempFolder` (the executable less its trailer,
 // each part less its trailer, the last part whole). Each piece counts up to
@@ -50,10 +54,6 @@ struct JoinedContainer {
 // than 6 bytes, a part named twice. PartMissing when a part named in the
 // builder's form is not there (the caller says so). File errors (a part that
 // cannot be opened or read, a temporary file that cannot be created) throw.
-// Removes the temporary files ("arh.tmp", "arh-N.tmp") in `tempFolder` that
-// no living copy holds: those of copies that crashed or were ended.
-void RemoveStaleTemporaryFiles(const std::u16string& tempFolder);
-
 JoinedContainer AssembleParts(const std::u16string& exePath, int32_t extraParts, const std::u16string& tempFolder);
 
 }  // namespace tolmera::container

@@ -38,12 +38,6 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-// Hosts whose tools write UTF-8 names without flag bit 11.
-bool IsUnixHost(uint16_t versionMadeBy) {
-  const unsigned host = versionMadeBy >> 8;
-  return host == 3 || host == 19;
-}
-
 std::string OemToAnsi(std::string_view oem) {
   const unsigned oemPage = platform::OemCodePage();
   const unsigned ansiPage = platform::AnsiCodePage();
@@ -52,6 +46,11 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 }  // namespace
+
+bool IsUnixHost(uint16_t versionMadeBy) {
+  const unsigned host = versionMadeBy >> 8;
+  return host == 3 || host == 19;
+}
 
 std::u16string DecodeHeaderName(std::span<const uint8_t> nameBytes, uint16_t flags, bool oemFileNames,
                                 uint16_t versionMadeBy) {

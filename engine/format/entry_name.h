@@ -7,6 +7,10 @@
 
 namespace tolmera::engine {
 
+// Unix or macOS (host byte of `versionMadeBy` 3 or 19): hosts whose tools
+// write UTF-8 names without flag bit 11.
+bool IsUnixHost(uint16_t versionMadeBy);
+
 // The name a header's bytes give. The name ends at its first zero byte.
 // - Flag bit 11 set: the bytes are UTF-8 (invalid sequences become U+FFFD).
 // - Flag bit 11 clear, made on a Unix or macOS host (host byte of

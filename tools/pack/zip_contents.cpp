@@ -4,6 +4,7 @@
 
 #include "engine/catalogue/dir_manager.h"
 #include "engine/component/zip_archiver.h"
+#include "engine/format/entry_name.h"
 #include "engine/format/zip_constants.h"
 #include "platform/file_stream.h"
 
@@ -17,13 +18,6 @@ bool HasUnicodeNameBlock(const engine::TDirItem& item) {
   return std::any_of(item.ExtraBlocks.begin(), item.ExtraBlocks.end(), [](const engine::TZFExtraBlock& block) {
     return block.HeaderID == engine::kUnicodeNameExtraId || block.HeaderID == engine::kUnicodePathExtraId;
   });
-}
-
-// Unix and macOS tools write UTF-8 names without flag bit 11; the engine
-// reads them as UTF-8 when they are valid.
-bool FromUnixHost(const engine::TDirItem& item) {
-  const unsigned host = item.CentralHeader.VersionMadeBy >> 8;
-  return host == 3 || host == 19;
 }
 
 bool IsAscii(const std::u16string& text) {
@@ -49,7 +43,8 @@ std::optional<ZipContents> InspectZip(const std::u16string& path) {
     const engine::TDirItem& item = catalogue.ItemAt(i);
     ++contents.entryCount;
     if ((item.CentralHeader.Flags & engine::kFlagUtf8Name) == 0 && !IsAscii(item.EntryName) &&
-        !HasUnicodeNameBlock(item) && !FromUnixHost(item)) {
+        !HasUnicodeNameBlock(item) &&
+        !engine::IsUnixHost(item.CentralHeader.VersionMadeBy)) {
       contents.unflaggedNames.push_back(item.EntryName);
     }
     const bool folder = engine::IsFolderItem(item) || item.EntryName.ends_with(u'/');
